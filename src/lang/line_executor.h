@@ -1,0 +1,33 @@
+// execute_line: comments, labels, division-mode lines, assignments; every
+// other line goes to the command dispatcher.
+#pragma once
+#include <cstddef>
+#include <string>
+
+namespace torva {
+struct Context;
+
+void execute_line(Context& cx);
+
+// Assignment target of a numeric line.
+struct NumericTarget {
+  int letter = 0;
+  int kind = 0;  // 0 variable, 1 X[i], 2 X[i,j], -1 X[], -2 X[,]
+  float i = 0, j = 0;
+  size_t name_end = 0;  // 1-based position of the operator character
+};
+void store_numeric_result(Context& cx, const NumericTarget& t, float v);
+
+// Appends the text of the string item at 1-based position `pos` of the line
+// buffer to `acc`; returns the next item position.
+size_t append_string_item(Context& cx, std::string& acc, size_t pos);
+
+// The two comma-separated arguments and ")" of %CHR and %MID; `column` is
+// the position before the first argument minus one. Returns the next item
+// position (")" + 2), or 0 after an error.
+size_t parse_two_arguments(Context& cx, size_t column, float& a, float& b);
+
+// The executor's keyboard poll after a letter line: the interrupt key stops
+// the run, any other key becomes the last key code.
+void poll_keyboard(Context& cx);
+}  // namespace torva

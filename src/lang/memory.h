@@ -1,0 +1,16 @@
+// The two memory figures the system tests against its thresholds, measured
+// from fixed pools: texts (program lines, string variables, text table) and
+// all storage (the texts plus the arrays and work storage).
+#pragma once
+
+namespace torva {
+struct Context;
+
+constexpr long kTextPoolBytes = 262144;
+constexpr long kFarPoolBytes = 4194304;
+
+long text_memory(const Context& cx);  // bytes still free for texts
+long free_memory(const Context& cx);  // bytes still free in all storage
+// Number of 4-byte array elements a program may declare: (free at start - 100000) / 4.
+float initial_memory_budget(const Context& cx);
+}  // namespace torva

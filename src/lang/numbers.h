@@ -1,0 +1,28 @@
+// Single-precision arithmetic of the language and the number forms.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace torva {
+
+// Rounds to single precision; an infinite or undefined result is the
+// overflow fault (6), as on the original machine.
+float single(double v);
+
+// Nearest integer, halves to the even neighbour; saturates far outside the
+// range of int so callers can range-check safely.
+int64_t round_even(double v);
+
+// The number-to-text form: sign character ('-' or blank), then up to seven
+// significant digits, plain or scientific. 12 -> " 12", 0.5 -> " .5",
+// 1e7 -> " 1E+07".
+std::string number_text(float v);
+// The print form: the number-to-text form and one trailing blank.
+std::string print_form(float v);
+
+// The leading number of a text (blanks, sign, digits, point, exponent); 0
+// when the text starts with no number.
+float text_to_number(std::string_view text);
+
+}  // namespace torva

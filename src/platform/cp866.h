@@ -1,0 +1,28 @@
+// Code page 866 at the edges: every text inside torva is CP866 bytes.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace torva {
+
+// Unicode code point drawn for a CP866 byte (box drawing, Cyrillic, and the
+// PC glyphs of the control codes 1..31 and 127).
+char32_t cp866_glyph(unsigned char byte);
+
+// CP866 bytes to UTF-8, control codes shown as their PC glyphs.
+std::string cp866_to_utf8(std::string_view cp866);
+
+// UTF-8 to CP866; a character with no CP866 form becomes '?'.
+std::string utf8_to_cp866(std::string_view utf8);
+
+// CP866 byte for one code point, or -1 when it has none.
+int cp866_from_unicode(char32_t cp);
+
+// Upper-case of a byte for ASCII letters only, as the language compares.
+inline char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
+inline char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
+
+// The system's own Russian texts are written as UTF-8 literals in the source.
+inline std::string ru(std::string_view utf8) { return utf8_to_cp866(utf8); }
+
+}  // namespace torva

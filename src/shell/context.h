@@ -1,0 +1,99 @@
+// All state of the running system in one place: the program store and the
+// shared values, the language storage, the graphics state and the virtual
+// PC. Every part receives the context and reads and writes it directly.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+
+#include "lang/storage.h"
+#include "platform/machine.h"
+
+namespace torva {
+
+struct Context;
+
+constexpr int kProgramLines = 1000;
+constexpr int kLineWidth = 75;
+
+// Shared values through which the shell, interpreter, editor and dialogs talk.
+struct Shared {
+  std::array<std::string, kProgramLines + 1> program;  // lines 1..1000
+  std::string line;  // the line buffer
+  size_t operand_cursor = 0;  // 1-based column where a command's next operand starts
+
+  int current_line = 0;
+  int executing_line = 0;
+  bool trace = false;
+  bool command_mode = false;
+  std::string stop_message;
+  int error_number = 0;
+  int error_column = 0;
+  int indent_count = 0;
+  int division_mode = -1;
+  float angle_mode = 0;
+  float last_key = 0;
+  float fill_index = 0, fill_row = 0, fill_col = 0;
+  int editor_line = 1, editor_column = 1;
+  int editor_status = 0;
+  int continue_line = 0;
+  int modified = 0;
+  bool temp_screen_files = false;
+  float start_mode = 0;
+  float memory_budget = 0;
+
+  std::string current_file;
+  std::string title_line;
+  std::string help_file;
+  int help_lines = 0;
+  std::string program_dir;
+  std::string work_stem;
+  std::string exe_path;  // DOS form, e.g. C:\WORK\BUILD\TORVA.EXE
+};
+
+// Graphics state shared by the screen commands, the error report and the
+// screen preservation.
+struct Graphics {
+  bool text_flag = false;      // set by `text`
+  bool graphics_flag = false;  // set by `graf`
+  int message_row = 25;
+  float origin = 479;
+  float cur_x = 0, cur_y = 0;
+  float drawing_colour = 7;
+  float background_colour = 0;
+  std::array<uint32_t, 16> palette{};
+};
+
+// Output screen snapshot of the text screen (rows 1..25, cols 1..80).
+struct ScreenSnapshot {
+  std::array<std::array<uint32_t, 81>, 26> cell{};
+  int row = 1, col = 1;
+};
+
+// Parts of the system that arrive later plug in here; an empty function
+// means the part is not there yet and the caller goes on without it.
+struct Services {
+  // Editor on the program store; returns the editor status.
+  std::function<int(Context&)> edit_program;
+  // Load (1) or save (-1) dialog; returns 0 when nothing was done.
+  std::function<int(Context&, int action)> file_dialog;
+  // Help viewer on the given text page.
+  std::function<void(Context&, int page)> show_help;
+};
+
+struct Context {
+  explicit Context(Machine& machine) : pc(machine) {}
+  Machine& pc;
+  Shared sh;
+  Storage mem;
+  Graphics gfx;
+  ScreenSnapshot snapshot;
+  std::mt19937 rng{12345};
+  bool fault_active = false;  // on_fault is working
+  int last_pick = 0;          // list picker's remembered item
+  Services services;
+};
+
+}  // namespace torva
