@@ -1,0 +1,99 @@
+// Interpreter errors travel by state: the finder sets the number and column,
+// report_error turns them into the stop message and, during a run, the report
+// row and the editor at the failing place.
+#include "lang/error_report.h"
+
+#include <array>
+#include <string_view>
+
+#include "commands/screen_preservation.h"
+#include "lang/numbers.h"
+#include "platform/cp866.h"
+#include "shell/context.h"
+#include "shell/run_control.h"
+
+namespace torva {
+
+namespace {
+
+// Index = error number + 1, so -1 sits at 0.
+constexpr std::array<std::string_view, 31> kMessages = {
+    "работа программы прервана",
+    "",
+    "неверная длина строки",
+    "неопознанная функция",
+    "неопознанный символ",
+    "недопустимый индекс",
+    "много скобок",
+    "несоответствие числа скобок",
+    "неверный аргумент для логарифма",
+    "неверный аргумент для корня",
+    "деление на ноль",
+    "неверный аргумент для тригонометрии",
+    "синтаксическая ошибка",
+    "недопустимый номер строки",
+    "недопустимое значение переменной",
+    "недопустимые размеры массивов",
+    "указанный массив не существует",
+    "команда невозможна в текстовом режиме экрана",
+    "система не имеет решения",
+    "размер массива меньше требуемого",
+    "неверные параметры",
+    "аппроксимация невозможна",
+    "мало памяти для выполнения операции",
+    "неверный размер файла или ошибка данных",
+    "невозможно преобразование типов",
+    "указанная метка не существует",
+    "ошибка в значении даты",
+    "команда невозможна в графическом режиме экрана",
+    "таких меток несколько",
+    "недопустимые аргументы для степени",
+    "неопознанный оператор",
+};
+
+}  // namespace
+
+bool on_text_screen(const Context& cx) { return cx.gfx.text_flag || !cx.gfx.graphics_flag; }
+
+int report_row(const Context& cx) {
+  int row = cx.gfx.message_row;
+  if (row > TextScreen::kRows) row = TextScreen::kRows;
+  return row < 1 ? 1 : row;
+}
+
+std::string error_text(int number) {
+  if (number < -1 || number > 29) return {};
+  return ru(kMessages[size_t(number + 1)]);
+}
+
+void report_error(Context& cx) {
+  Shared& sh = cx.sh;
+  sh.stop_message = error_text(sh.error_number);
+  if (sh.stop_message.empty() || sh.command_mode) return;
+
+  int save = -1;
+  preserve_output_screen(cx, save);
+  cx.pc.tone(111, 22);
+
+  TextScreen& t = cx.pc.text;
+  t.locate(report_row(cx), 1);
+  if (on_text_screen(cx)) t.set_colour(14, 4);
+  else t.set_foreground(14);
+
+  sh.editor_line = sh.executing_line;
+  sh.editor_column = sh.error_column + sh.indent_count;
+  t.print(sh.stop_message + ru(" в строке") + print_form(float(sh.editor_line)) + ru(", столбец") +
+          print_form(float(sh.editor_column)));
+
+  cx.pc.wait_key();
+  sh.continue_line = sh.editor_line;
+  edit_at_cursor(cx);
+}
+
+void raise_error(Context& cx, int number, int column) {
+  cx.sh.error_number = number;
+  cx.sh.error_column = column;
+  report_error(cx);
+}
+
+}  // namespace torva
