@@ -1,0 +1,107 @@
+#include "commands/command_table.h"
+
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "commands/handlers.h"
+#include "lang/error_report.h"
+#include "platform/cp866.h"
+#include "shell/context.h"
+
+namespace torva {
+
+// Slot order matters: the editor inserts the entry whose slot equals the
+// scan code of Alt+letter, so fillers repeat earlier keywords.
+const char kKeywords[341] =
+    "stopradigrdsordnoruptextmemcgrafclscmemcmemcmemccurrcurrcurr"
+    "slepwaiteslireadtypelenfudalincrstropixlsortsortsize"
+    "sizedatastlbdecrfilegotopathjuldkeyslistminamaxasuma"
+    "doscumemsizeexitcsimvvodsbmpfindmenudlinrdotcvetline"
+    "ramamovekrugpaingetfgetfgetfgetfputfputfputfputfread"
+    "readtypetypetypeeslieslieslifindlirapolidtrmaproreak"
+    "usertranntgrcfonfree";
+
+namespace {
+
+struct Entry {
+  const char* keyword;
+  CommandHandler handler;
+};
+
+// Every keyword and its handler; a repeated slot runs the handler of its
+// keyword. A null handler marks a command that arrives with its own part of
+// the system: until then its lines are accepted and do nothing.
+constexpr Entry kCommands[] = {
+    {"stop", cmd_stop}, {"radi", cmd_radi}, {"grds", cmd_grds}, {"ordn", nullptr},
+    {"orup", nullptr},  {"text", nullptr},  {"memc", nullptr},  {"graf", nullptr},
+    {"clsc", cmd_clsc}, {"curr", nullptr},  {"slep", cmd_slep}, {"wait", cmd_wait},
+    {"esli", cmd_esli}, {"read", nullptr},  {"type", nullptr},  {"lenf", nullptr},
+    {"udal", nullptr},  {"incr", cmd_incr}, {"stro", cmd_stro}, {"pixl", nullptr},
+    {"sort", cmd_sort}, {"size", cmd_size}, {"data", nullptr},  {"stlb", cmd_stlb},
+    {"decr", cmd_decr}, {"file", nullptr},  {"goto", cmd_goto}, {"path", nullptr},
+    {"juld", nullptr},  {"keys", cmd_keys}, {"list", cmd_list}, {"mina", cmd_mina},
+    {"maxa", cmd_maxa}, {"suma", cmd_suma}, {"dosc", nullptr},  {"umem", nullptr},
+    {"exit", cmd_exit}, {"csim", nullptr},  {"vvod", cmd_vvod}, {"sbmp", nullptr},
+    {"find", nullptr},  {"menu", cmd_menu}, {"dlin", nullptr},  {"rdot", nullptr},
+    {"cvet", nullptr},  {"line", nullptr},  {"rama", nullptr},  {"move", nullptr},
+    {"krug", nullptr},  {"pain", nullptr},  {"getf", nullptr},  {"putf", nullptr},
+    {"lira", nullptr},  {"poli", nullptr},  {"dtrm", nullptr},  {"apro", nullptr},
+    {"reak", nullptr},  {"user", nullptr},  {"tran", nullptr},  {"ntgr", nullptr},
+    {"cfon", nullptr},  {"free", nullptr},
+};
+
+struct SlotTable {
+  std::array<CommandHandler, kCommandSlots + 1> handler{};
+  std::array<bool, kCommandSlots + 1> known{};
+  SlotTable() {
+    for (int slot = 1; slot <= kCommandSlots; ++slot)
+      for (const Entry& e : kCommands)
+        if (std::memcmp(e.keyword, kKeywords + (slot - 1) * 4, 4) == 0) {
+          handler[slot] = e.handler;
+          known[slot] = true;
+          break;
+        }
+  }
+};
+
+const SlotTable& slots() {
+  static const SlotTable table;
+  return table;
+}
+
+}  // namespace
+
+int lookup_command(std::string_view line) {
+  std::string key(line.substr(0, 4));
+  if (key.empty()) return 0;
+  for (char& c : key) c = ascii_lower(c);
+  size_t hit = std::string_view(kKeywords, 340).find(key);
+  if (hit == std::string_view::npos) return 0;
+  size_t p = hit + 1;                      // 1-based position
+  if ((p + 3) % 4 != 0) return 0;          // straddles two entries
+  return int((p + 3) / 4);
+}
+
+CommandHandler command_handler(int slot) {
+  if (slot < 1 || slot > kCommandSlots) return nullptr;
+  return slots().handler[slot];
+}
+
+bool command_slot_known(int slot) {
+  return slot >= 1 && slot <= kCommandSlots && slots().known[slot];
+}
+
+void execute_command(Context& cx) {
+  cx.sh.error_number = 0;
+  cx.sh.error_column = 1;
+  int slot = lookup_command(cx.sh.line);
+  if (slot == 0) {
+    raise_error(cx, 29, 1);
+    return;
+  }
+  cx.sh.operand_cursor = 6;
+  if (CommandHandler h = command_handler(slot)) h(cx);
+}
+
+}  // namespace torva

@@ -1,0 +1,44 @@
+// Handlers of the commands dispatched by the command table. Each reads its
+// operands from the line buffer and reports its own errors.
+#pragma once
+
+namespace torva {
+struct Context;
+
+using CommandHandler = void (*)(Context&);
+
+constexpr int kCommandSlots = 85;
+
+// Handler of a slot (null when its command does nothing yet), and whether
+// the slot's keyword is in the table at all.
+CommandHandler command_handler(int slot);
+bool command_slot_known(int slot);
+
+// Flow control, pauses and key waits.
+void cmd_goto(Context& cx);
+void cmd_esli(Context& cx);
+void cmd_stop(Context& cx);
+void cmd_exit(Context& cx);
+void cmd_slep(Context& cx);
+void cmd_wait(Context& cx);
+
+// Text output, cursor and keyboard input.
+void cmd_clsc(Context& cx);
+void cmd_stro(Context& cx);
+void cmd_stlb(Context& cx);
+void cmd_list(Context& cx);
+void cmd_vvod(Context& cx);
+void cmd_keys(Context& cx);
+void cmd_menu(Context& cx);
+
+// Arrays, sorting, statistics and small numeric commands.
+void cmd_size(Context& cx);
+void cmd_sort(Context& cx);
+void cmd_mina(Context& cx);
+void cmd_maxa(Context& cx);
+void cmd_suma(Context& cx);
+void cmd_incr(Context& cx);
+void cmd_decr(Context& cx);
+void cmd_radi(Context& cx);
+void cmd_grds(Context& cx);
+}  // namespace torva

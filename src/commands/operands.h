@@ -1,0 +1,71 @@
+// Operand forms shared by the command handlers. Columns are 1-based in the
+// line buffer (leading blanks removed); the keyword fills columns 1-4 and
+// operands begin at column 6. Every reader stops at the first fault: it
+// reports the error and returns false, and its caller returns at once.
+#pragma once
+#include <array>
+#include <cstddef>
+#include <string>
+
+namespace torva {
+struct Context;
+
+// Character at a 1-based column of the line buffer; '\0' outside the line.
+char column_char(const Context& cx, size_t column);
+size_t line_length(const Context& cx);
+inline bool is_upper_letter(char c) { return c >= 'A' && c <= 'Z'; }
+inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// One expression from the operand cursor up to the next ';'. Afterwards
+// the error column stands at the expression's last character (where range
+// errors of the command go) and the operand cursor just past the ';'.
+// No ';': error 19 at the line length.
+bool read_expression(Context& cx, float& value);
+
+// A command of one expression: appends ';' to the line, then reads the
+// expression from column 6, so "stro 5" and "stro 5;" are the same.
+bool read_single_argument(Context& cx, float& value);
+
+// n expressions from column 6, each ended by ';'; with `append_semicolon`
+// the last one needs none. Keeps where each expression ended so a range
+// check of the i-th value can be reported there.
+struct ExpressionList {
+  static constexpr int kMax = 9;
+  std::array<float, kMax> value{};
+  std::array<int, kMax> column{};  // last column of each expression
+  int count = 0;
+};
+bool read_expression_list(Context& cx, int n, ExpressionList& out, bool append_semicolon);
+
+// Letters at columns c+2, c+4, ... while the last column read is below the
+// line length; each must be A-Z (error 3 at its column). At most nine.
+struct LetterList {
+  static constexpr int kMax = 9;
+  std::array<int, kMax> letter{};  // 1 = A
+  int count = 0;
+};
+bool read_letter_list(Context& cx, size_t c, LetterList& out);
+
+// A file name at column 6: 'name' or $d. Sets the operand cursor to the
+// column of the operand that follows.
+bool read_file_operand(Context& cx, std::string& name);
+
+// One output item at the operand cursor (a letter, A[index], 'text' or $d)
+// and its separator; its text goes to `text`. Items remain while the
+// operand cursor has not passed the end of the line.
+bool read_output_item(Context& cx, std::string& text);
+bool output_items_left(const Context& cx);
+
+// Jump targets: at column s either "@label" or a line-number expression.
+// Step A finds the label (clearing the offset flag) or keeps the expression
+// text; step B evaluates the expression. The value is the next line to run
+// minus one, ready to store in the current line number.
+struct JumpTarget {
+  size_t start = 0;
+  bool label = false;
+  int value = 0;
+};
+bool jump_target_step_a(Context& cx, size_t s, bool& offset, JumpTarget& t);
+bool jump_target_step_b(Context& cx, bool offset, JumpTarget& t);
+bool resolve_target(Context& cx, size_t s, bool offset, int& value);
+}  // namespace torva
