@@ -79,6 +79,21 @@ int cp866_from_unicode(char32_t cp) {
   return -1;
 }
 
+char cp866_upper(char c) {
+  unsigned char b = static_cast<unsigned char>(c);
+  if (b >= 'a' && b <= 'z') return char(b - 32);
+  if (b >= 0xA0 && b <= 0xAF) return char(b - 0x20);  // а..п -> А..П
+  if (b >= 0xE0 && b <= 0xEF) return char(b - 0x50);  // р..я -> Р..Я
+  if (b == 0xF1) return char(0xF0);                   // ё -> Ё
+  return c;
+}
+
+std::string cp866_upper(std::string_view cp866) {
+  std::string out(cp866);
+  for (char& c : out) c = cp866_upper(c);
+  return out;
+}
+
 std::string utf8_to_cp866(std::string_view in) {
   std::string out;
   out.reserve(in.size());

@@ -22,6 +22,11 @@ int cp866_from_unicode(char32_t cp);
 inline char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
 inline char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
 
+// Upper-case of a byte for ASCII and Russian letters (а-я and ё), as DOS
+// gave the command tail and as file names are compared.
+char cp866_upper(char c);
+std::string cp866_upper(std::string_view cp866);
+
 // The system's own Russian texts are written as UTF-8 literals in the source.
 inline std::string ru(std::string_view utf8) { return utf8_to_cp866(utf8); }
 

@@ -1,0 +1,115 @@
+#include "platform/options.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/cp866.h"
+
+namespace torva {
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(PlatformOptions, OptionsThenTheDosTail) {
+  PlatformOptions o = parse_platform_options(
+      {"--screen=headless", "--keys=k.txt", "--dump=out/d.txt", "/r", "prog", "1", "2"});
+  EXPECT_EQ(o.screen, ScreenKind::headless);
+  EXPECT_EQ(o.keys_file, "k.txt");
+  EXPECT_EQ(o.dump_file, "out/d.txt");
+  EXPECT_FALSE(o.help);
+  EXPECT_EQ(o.tail, "/R PROG 1 2");
+
+  o = parse_platform_options({});
+  EXPECT_EQ(o.screen, std::nullopt);
+  EXPECT_TRUE(o.centre);
+  EXPECT_EQ(o.tail, "");
+
+  o = parse_platform_options({"--align=topleft", "--screen=terminal", "--help"});
+  EXPECT_FALSE(o.centre);
+  EXPECT_EQ(o.screen, ScreenKind::terminal);
+  EXPECT_TRUE(o.help);
+  EXPECT_FALSE(parse_platform_options({"--align=centre", "--align=topleft"}).centre);  // the last one holds
+  EXPECT_TRUE(parse_platform_options({"--align=center"}).centre);
+  EXPECT_EQ(parse_platform_options({"--screen=window"}).screen, ScreenKind::window);
+}
+
+TEST(PlatformOptions, TheTailStartsAtTheFirstWordThatIsNoOption) {
+  struct Case {
+    Args args;
+    std::string tail;
+    bool help;
+  } cases[] = {
+      {{"prog", "--help"}, "PROG --HELP", false},  // after the tail begins, all is tail
+      {{"--", "--help"}, "--HELP", false},         // "--" ends the options
+      {{"--help", "-x"}, "-X", true},
+      {{"/?"}, "/?", false},
+      {{"/E", "my", "file"}, "/E MY FILE", false},
+      {{"  ", " prog.txt", "a b"}, "PROG.TXT A B", false},
+      {{"привет", "ёжик", "Mir"}, ru("ПРИВЕТ ЁЖИК MIR"), false},
+      {{"€"}, "?", false},
+      {{""}, "", false},
+  };
+  for (const Case& c : cases) {
+    PlatformOptions o = parse_platform_options(c.args);
+    EXPECT_EQ(o.tail, c.tail) << c.args[0];
+    EXPECT_EQ(o.help, c.help) << c.args[0];
+  }
+}
+
+TEST(PlatformOptions, BadOptionsAreRefusedWithAMessage) {
+  struct Case {
+    Args args;
+    const char* part;
+  } cases[] = {
+      {{"--screen=sdl"}, "sdl"},
+      {{"--screen"}, "--screen"},
+      {{"--bogus"}, "--bogus"},
+      {{"--keys="}, "--keys"},
+      {{"--dump="}, "--dump"},
+      {{"--align=middle"}, "middle"},
+      {{"--screen=terminal", "--keys=k"}, "headless"},
+      {{"--dump=d", "--screen=window"}, "headless"},
+  };
+  for (const Case& c : cases) {
+    try {
+      parse_platform_options(c.args);
+      ADD_FAILURE() << c.args[0] << " was accepted";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find(c.part), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(PlatformOptions, ChoiceOfTheScreen) {
+  struct Case {
+    Args args;
+    bool stdin_terminal;
+    ScreenKind kind;
+  } cases[] = {
+      {{}, true, ScreenKind::terminal},
+      {{}, false, ScreenKind::headless},
+      {{"--keys=k"}, true, ScreenKind::headless},
+      {{"--dump=d"}, true, ScreenKind::headless},
+      {{"--screen=terminal"}, false, ScreenKind::terminal},
+      {{"--screen=headless"}, true, ScreenKind::headless},
+      {{"--screen=window"}, true, ScreenKind::window},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(choose_screen(parse_platform_options(c.args), c.stdin_terminal), c.kind)
+        << (c.args.empty() ? "" : c.args[0]) << " " << c.stdin_terminal;
+}
+
+TEST(PlatformOptions, HelpNamesTheOptionsAndTheDosForms) {
+  std::string u = usage_text();
+  for (const char* part : {"--screen=window|terminal|headless", "--keys=", "--dump=", "--align=centre|topleft",
+                           "--help", "/?", "/E filename.ext", "[/R] filename.ext"})
+    EXPECT_NE(u.find(part), std::string::npos) << part;
+  // Every line is text the system's code page can hold: nothing turns into "?".
+  std::istringstream in(u);
+  for (std::string line; std::getline(in, line);) EXPECT_EQ(cp866_to_utf8(utf8_to_cp866(line)), line);
+}
+
+}  // namespace
+}  // namespace torva
