@@ -10,6 +10,7 @@
 #include "commands/command_table.h"
 #include "lang/error_report.h"
 #include "lang/expression.h"
+#include "lang/memory.h"
 #include "lang/numbers.h"
 #include "lang/simple_expression.h"
 #include "lang/storage.h"
@@ -152,7 +153,12 @@ void string_assignment(Context& cx, int ref) {
     if (failed(cx) || pos == 0) return;
   }
   if (ref >= 0) {
-    cx.mem.str[size_t(ref)] = std::move(acc);
+    std::string& var = cx.mem.str[size_t(ref)];
+    // String variables live in the text pool; a store it cannot hold is the
+    // out-of-string-space fault.
+    if (acc.size() > var.size() && long(acc.size() - var.size()) > text_memory(cx))
+      raise_fault(fault::kOutOfStringSpace);
+    var = std::move(acc);
     return;
   }
   if (-ref > cx.mem.text_count) {
