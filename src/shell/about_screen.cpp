@@ -8,12 +8,13 @@
 
 namespace torva {
 
+// A monitor with an "M" on its screen, its stand and a keyboard.
 const std::array<std::string_view, 9> kAboutLogo = {
     "╔═══════╗",
-    "║ █▄ ▄█ ║",
-    "║ █ ▀ █ ║",
-    "║ █   █ ║",
-    "║ ▀   ▀ ║",
+    "║█▀▄ ▄▀█║",
+    "║█  ▀  █║",
+    "║█     █║",
+    "║▀     ▀║",
     "╚═══╤═══╝",
     "  ══╧══  ",
     "┌┬┬┬┬┬┬┬┐",

@@ -19,9 +19,6 @@ const std::array<uint32_t, 16> kDefaultPalette = {
 
 void init_palette(Context& cx) {
   cx.gfx.palette = kDefaultPalette;
-  // The adapter's own registers start at this table too: the graphics
-  // screen is created with it and a mode set restores it, so there is
-  // nothing further to reset here.
 }
 
 }  // namespace torva
