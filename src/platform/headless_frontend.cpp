@@ -65,10 +65,10 @@ char32_t decode_utf8(std::string_view s, size_t& i) {
   else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
   else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
   else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
-  else throw std::invalid_argument("key script: invalid UTF-8 at byte " + std::to_string(i + 1));
+  else throw std::invalid_argument("сценарий клавиш: неверный UTF-8 в байте " + std::to_string(i + 1));
   for (int k = 1; k <= extra; ++k) {
     if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
-      throw std::invalid_argument("key script: invalid UTF-8 at byte " + std::to_string(i + 1));
+      throw std::invalid_argument("сценарий клавиш: неверный UTF-8 в байте " + std::to_string(i + 1));
     cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
   }
   i += size_t(extra) + 1;
@@ -127,8 +127,8 @@ std::vector<ScriptKey> parse_key_script(std::string_view s) {
       size_t close = s.find('>', i + 1);
       size_t line_end = s.find_first_of("\r\n", i + 1);
       if (close == std::string_view::npos || (line_end != std::string_view::npos && line_end < close))
-        throw std::invalid_argument("key script: \"<\" without \">\" at byte " + std::to_string(i + 1) +
-                                    " (write << to type \"<\")");
+        throw std::invalid_argument("сценарий клавиш: \"<\" без \">\" в байте " + std::to_string(i + 1) +
+                                    " (чтобы набрать \"<\", пишите <<)");
       std::string_view name = s.substr(i + 1, close - i - 1);
       i = close + 1;
       if (same_name(name, "Now")) {
@@ -136,7 +136,7 @@ std::vector<ScriptKey> parse_key_script(std::string_view s) {
         continue;
       }
       std::optional<Key> k = named_key(name);
-      if (!k) throw std::invalid_argument("key script: unknown key <" + std::string(name) + ">");
+      if (!k) throw std::invalid_argument("сценарий клавиш: неизвестная клавиша <" + std::string(name) + ">");
       keys.push_back({*k, now});
       now = false;
       continue;
@@ -145,12 +145,12 @@ std::vector<ScriptKey> parse_key_script(std::string_view s) {
     char32_t cp = decode_utf8(s, i);
     int b = cp866_from_unicode(cp);
     if (b < 0)
-      throw std::invalid_argument("key script: character \"" + std::string(s.substr(at, i - at)) +
-                                  "\" at byte " + std::to_string(at + 1) + " has no CP866 form");
+      throw std::invalid_argument("сценарий клавиш: у символа \"" + std::string(s.substr(at, i - at)) +
+                                  "\" в байте " + std::to_string(at + 1) + " нет формы в CP866");
     keys.push_back({Key::ch(uint8_t(b)), now});
     now = false;
   }
-  if (now) throw std::invalid_argument("key script: <Now> at the end is not followed by a key");
+  if (now) throw std::invalid_argument("сценарий клавиш: за <Now> в конце нет клавиши");
   return keys;
 }
 
