@@ -59,8 +59,15 @@ struct Decimal {
   }
   // The decimal digits, most significant first, without leading zeros.
   int digits(char* out) const {
-    int n = std::snprintf(out, 16, "%u", limb[used - 1]);
-    for (int i = used - 2; i >= 0; i--) n += std::snprintf(out + n, 16, "%09u", limb[i]);
+    char top[10];
+    int t = 0;
+    for (uint32_t v = limb[used - 1]; v; v /= 10) top[t++] = char('0' + v % 10);
+    int n = 0;
+    while (t) out[n++] = top[--t];
+    for (int i = used - 2; i >= 0; i--, n += 9) {
+      uint32_t v = limb[i];
+      for (int k = 8; k >= 0; k--, v /= 10) out[n + k] = char('0' + v % 10);
+    }
     return n;
   }
 };

@@ -1,0 +1,385 @@
+// evaluate_expression: an operator-priority scanner over one character at a
+// time, with an accumulator, a left operand, a pending operator and a stack
+// of 100 frames. The exact mechanics decide what odd input means (2*-3 is
+// -3), so they are kept as they are rather than tidied into a parser.
+#include "lang/expression.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "lang/expression_scan.h"
+#include "lang/numbers.h"
+#include "lang/simple_expression.h"
+#include "platform/fault.h"
+#include "shell/context.h"
+
+namespace torva {
+
+namespace {
+
+constexpr int kNone = 64;  // the "no operator" code
+constexpr int kFrames = 100;
+constexpr float kDegPerRad = 57.29578f, kHalfPi = 1.570796f, kPi = 3.141593f;
+
+int priority(int op) {
+  switch (op < 0 ? -op : op) {
+    case '=': return 1;
+    case '+': case '-': return 2;
+    case '*': case '/': return 3;
+    case '^': return 4;
+    default: return 5;  // none
+  }
+}
+
+constexpr uint32_t pack(const char* s) {
+  return uint32_t(uint8_t(s[0])) | uint32_t(uint8_t(s[1])) << 8 | uint32_t(uint8_t(s[2])) << 16 |
+         uint32_t(uint8_t(s[3])) << 24;
+}
+
+// Function names as written, "(" included; the index + 1 is the number.
+constexpr uint32_t kFunctions[] = {pack("SIN("), pack("COS("), pack("TAN("), pack("ASN("),
+                                   pack("ACS("), pack("ATN("), pack("EXP("), pack("LOG("),
+                                   pack("INT("), pack("ABS("), pack("SGN("), pack("SQR("),
+                                   pack("FRC(")};
+constexpr uint32_t kRandom = pack("RAN#");
+
+struct Frame {
+  float value;
+  int function;
+  int op;
+};
+
+struct Evaluator {
+  Context& cx;
+  std::string_view text;
+  int length;  // with the end marker
+  float acc = 0, left = 0;
+  int op = kNone, function = 0, depth = 0;
+  Frame stack[kFrames];  // stack[depth - 1] is the top; only written frames are read
+
+  Evaluator(Context& c, std::string_view t) : cx(c), text(t), length(int(t.size()) + 1) {}
+
+  char at(int p) const {
+    if (p >= 1 && p <= int(text.size())) return text[size_t(p) - 1];
+    return p == length ? '=' : 0;
+  }
+  bool fail(int n) {
+    cx.sh.error_number = n;
+    return false;
+  }
+  bool degrees() const { return cx.sh.angle_mode != 0; }
+  int top_op() const { return depth > 0 ? stack[depth - 1].op : kNone; }
+
+  bool apply() {
+    int o = op < 0 ? -op : op;
+    if (o == kNone) return true;
+    float a = acc, l = left;
+    float r;
+    switch (o) {
+      case '+': r = single(double(a) + l); break;
+      case '-': r = single(double(l) - a); break;
+      case '*': r = single(double(a) * l); break;
+      case '/':
+        if (a == 0) {
+          if (cx.sh.division_mode == -1 || l != 0) return fail(9);
+          r = float(cx.sh.division_mode);
+        } else {
+          r = single(double(l) / a);
+        }
+        break;
+      default:  // '^'
+        if (l < 0 && a != std::trunc(a)) return fail(28);
+        if (l == 0 && a < 0) raise_fault(fault::kDivisionByZero);
+        r = single(std::pow(double(l), double(a)));
+    }
+    acc = r;
+    left = a;
+    op = kNone;
+    return true;
+  }
+
+  bool push(float v, int f, int o) {
+    if (depth > kFrames - 1) return fail(5);
+    stack[depth++] = Frame{v, f, o};
+    return true;
+  }
+
+  bool apply_function(int f) {
+    double x = acc;
+    switch (f) {
+      case 0: return true;
+      case 1: case 2: case 3: {
+        if (degrees()) x = single(x / kDegPerRad);
+        if (f == 1) acc = single(std::sin(x));
+        else if (f == 2) acc = single(std::cos(x));
+        else acc = single(double(single(std::sin(x))) / single(std::cos(x)));
+        return true;
+      }
+      case 4: case 5: {
+        if (std::fabs(x) > 1) return fail(10);
+        float r;
+        if (f == 4 && std::fabs(x) == 1) r = x < 0 ? -kHalfPi : kHalfPi;
+        else if (f == 5 && x == 1) r = 0;
+        else if (f == 5 && x == -1) r = kPi;
+        else {
+          float q = single(std::atan(single(x / single(std::sqrt(single(1 - single(x * x)))))));
+          r = f == 4 ? q : single(double(kHalfPi) - q);
+        }
+        acc = degrees() ? single(double(r) * kDegPerRad) : r;
+        return true;
+      }
+      case 6: {
+        float r = single(std::atan(x));
+        acc = degrees() ? single(double(r) * kDegPerRad) : r;
+        return true;
+      }
+      case 7: acc = single(std::exp(x)); return true;
+      case 8:
+        if (x <= 0) return fail(7);
+        acc = single(std::log(x));
+        return true;
+      case 9: acc = float(std::trunc(x)); return true;
+      case 10: acc = std::fabs(acc); return true;
+      case 11: acc = x > 0 ? 1.0f : x < 0 ? -1.0f : 0.0f; return true;
+      case 12:
+        if (x < 0) return fail(8);
+        acc = single(std::sqrt(x));
+        return true;
+      default:  // 13
+        acc = single(x - std::trunc(x));
+        return true;
+    }
+  }
+
+  bool pop() {
+    if (depth < 1) return fail(5);
+    depth--;
+    if (!apply()) return false;
+    const Frame& f = stack[depth];
+    left = f.value;
+    function = f.function;
+    op = f.op;
+    int fn = function;
+    function = 0;
+    return apply_function(fn);
+  }
+
+  float run(int start);
+};
+
+float Evaluator::run(int start) {
+  Shared& sh = cx.sh;
+  sh.error_number = 0;
+  if (start < 0) start = 0;
+  if (length <= start) {
+    sh.error_column = 1;
+    sh.error_number = 1;
+    return 0;
+  }
+  bool after_letter = false;
+  int expect = 0;  // 0 start or after "(" or a function name, 1 after an operator, -1 after an operand
+  int letter = 0;
+  int p = start + 1;
+  // Every error stops the scan with the error column at the scan position.
+  auto stop = [&](int n) {
+    sh.error_column = p;
+    if (n) sh.error_number = n;
+    return acc;
+  };
+  for (; p <= length; p++) {
+    char ch = at(p);
+    switch (ch) {
+      case '?':
+        if (expect == -1) return stop(11);
+        left = acc;
+        if (sh.fill_index > 0) {
+          acc = sh.fill_index;
+        } else {
+          if (sh.fill_row == 0 || sh.fill_col == 0) return stop(3);
+          char d = at(++p);
+          if (d == '1') acc = sh.fill_row;
+          else if (d == '2') acc = sh.fill_col;
+          else return stop(3);
+        }
+        after_letter = false;
+        expect = -1;
+        break;
+      case '@':
+        if (expect == -1) return stop(11);
+        left = acc;
+        acc = float(sh.executing_line);
+        after_letter = false;
+        expect = -1;
+        break;
+      case '[': {
+        if (!after_letter) return stop(11);
+        size_t close = text.find(']', size_t(p));
+        if (close == std::string_view::npos) return stop(11);
+        sh.error_column = p;
+        float v = read_array_element(cx, letter, text.substr(size_t(p), close - size_t(p)));
+        if (sh.error_number != 0) return acc;  // the column is read_array_element's
+        acc = v;
+        p = int(close) + 1;
+        after_letter = false;
+        expect = -1;
+        break;
+      }
+      case '&': {
+        if (expect == -1) return stop(11);
+        uint32_t name = 0;
+        for (int k = 0; k < 4; k++) {
+          char c = at(p + 1 + k);
+          if (c >= 'a' && c <= 'z') c = char(c - 32);
+          name |= uint32_t(uint8_t(c)) << (8 * k);
+        }
+        p += 3;
+        int found = 0;
+        for (int k = 0; k < 13 && !found; k++)
+          if (kFunctions[k] == name) found = k + 1;
+        after_letter = false;
+        if (found) {
+          function = found;
+          expect = 0;
+        } else if (name == kRandom) {
+          left = acc;
+          acc = std::uniform_real_distribution<float>(0.0f, 1.0f)(cx.rng);
+          if (acc >= 1.0f) acc = 0;  // some libraries can round up to 1
+          expect = -1;
+          p++;
+        } else {
+          return stop(2);
+        }
+        break;
+      }
+      case '(':
+        if (expect == -1) return stop(11);
+        if (!push(acc, function, op)) return stop(0);
+        acc = left = 0;
+        function = 0;
+        op = kNone;
+        after_letter = false;
+        expect = 0;
+        break;
+      case ')':
+        if (!pop()) return stop(0);
+        while (op < 0)
+          if (!pop()) return stop(0);
+        expect = -1;
+        break;
+      case '+': case '-': case '*': case '/': case '^':
+        if (priority(ch) > priority(op)) {
+          if (!push(left, function, -op)) return stop(0);
+          left = acc;
+          function = 0;
+        } else {
+          if (!apply()) return stop(0);
+          while (top_op() < 0 && priority(top_op()) >= priority(ch))
+            if (!pop() || !apply()) return stop(0);
+        }
+        op = ch;
+        after_letter = false;
+        expect = 1;
+        break;
+      case '=':
+        if (!apply()) return stop(0);
+        while (depth > 0 && top_op() < 0)
+          if (!pop() || !apply()) return stop(0);
+        break;
+      case ' ':
+        after_letter = false;
+        break;
+      default:
+        if (is_number_char(ch)) {
+          if (expect == -1) return stop(11);
+          int end = p;
+          while (end < int(text.size()) && is_number_char(text[size_t(end)])) end++;
+          left = acc;
+          acc = leading_number(text.substr(size_t(p) - 1, size_t(end - p + 1)));
+          p = end;
+          after_letter = false;
+          expect = -1;
+        } else if (ch >= 'A' && ch <= 'Z') {
+          if (expect == -1) return stop(11);
+          letter = ch - 64;
+          left = acc;
+          acc = cx.mem.var[letter];
+          after_letter = true;
+          expect = -1;
+        } else {
+          return stop(3);
+        }
+    }
+  }
+  sh.error_column = length;
+  sh.error_number = depth != 0 ? 6 : 0;
+  return acc;
+}
+
+// Element of a 1-D array by a float index already checked against the bounds.
+float element1(ArrayGroup1D& g, int slot, float i) {
+  size_t at = size_t(slot - 1) * size_t(g.length) + size_t(round_even(i) - 1);
+  if (slot < 1 || at >= g.block.size()) raise_fault(fault::kInternal);  // storage out of step
+  return g.block[at];
+}
+
+float element2(ArrayGroup2D& g, int slot, float r, float c) {
+  size_t at = (size_t(slot - 1) * size_t(g.rows) + size_t(round_even(r) - 1)) * size_t(g.cols) +
+              size_t(round_even(c) - 1);
+  if (slot < 1 || at >= g.block.size()) raise_fault(fault::kInternal);
+  return g.block[at];
+}
+
+}  // namespace
+
+float evaluate_expression(Context& cx, std::string_view text, int start) {
+  Evaluator e(cx, text);
+  return e.run(start);
+}
+
+float read_array_element(Context& cx, int letter, std::string_view inner) {
+  Shared& sh = cx.sh;
+  Storage& mem = cx.mem;
+  auto fail = [&](int n, int back) {
+    sh.error_number = n;
+    sh.error_column -= back;
+    return 0.0f;
+  };
+  if (letter < 1 || letter > 26) return fail(11, 0);
+  int s1 = mem.a1.slot[letter], s2 = mem.a2.slot[letter];
+  if (inner.empty()) {  // X[]: the element of the fill in progress
+    if (s1 == 0) return fail(15, 1);
+    sh.error_column++;
+    if (!(sh.fill_index > 0)) return fail(11, 0);
+    if (sh.fill_index > float(mem.a1.length)) return fail(14, 0);
+    return element1(mem.a1, s1, sh.fill_index);
+  }
+  if (inner == ",") {  // X[,]
+    if (s2 == 0) return fail(15, 1);
+    if (sh.fill_row == 0 || sh.fill_col == 0) return fail(11, 1);
+    if (!(sh.fill_row >= 1 && sh.fill_row <= float(mem.a2.rows) && sh.fill_col >= 1 &&
+          sh.fill_col <= float(mem.a2.cols)))
+      return fail(14, 1);
+    return element2(mem.a2, s2, sh.fill_row, sh.fill_col);
+  }
+  size_t comma = inner.find(',');
+  if (comma == std::string_view::npos) {
+    if (s1 == 0) return fail(15, 1);
+    float i = evaluate_simple(cx, inner);
+    if (sh.error_number != 0) return 0;
+    if (i < 1 || i > float(mem.a1.length)) return fail(14, 1);
+    return element1(mem.a1, s1, i);
+  }
+  if (s2 == 0) return fail(15, 1);
+  std::string_view rows = inner.substr(0, comma), cols = inner.substr(comma + 1);
+  if (rows.empty()) return fail(11, 0);
+  float r = evaluate_simple(cx, rows);
+  if (sh.error_number != 0) return 0;
+  if (r < 1 || r > float(mem.a2.rows)) return fail(14, 1);
+  if (cols.empty()) return fail(11, 0);
+  float c = evaluate_simple(cx, cols);
+  if (sh.error_number != 0) return 0;
+  if (c < 1 || c > float(mem.a2.cols)) return fail(14, 1);
+  return element2(mem.a2, s2, r, c);
+}
+
+}  // namespace torva
