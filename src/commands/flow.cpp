@@ -284,12 +284,15 @@ void pause_by_clock(Machine& pc, double seconds) {
     last = now;
     double passed = days + now - t0;
     if (passed >= seconds) return;
-    // Sleep up to the tick at which the clock reaches the target; at least
-    // a fraction of a tick so rounding can never stall the loop.
-    double target = now + (seconds - passed);
-    double wake = std::ceil(target * Machine::kTicksPerSecond) / Machine::kTicksPerSecond;
+    // Sleep up to the tick at which the clock reaches the target: at least
+    // a millisecond, so rounding cannot stall the loop, and at most
+    // one tick beyond what is left, so midnight between the two readings
+    // cannot make it sleep for a day.
+    double left = seconds - passed;
+    double wake = std::ceil((now + left) * Machine::kTicksPerSecond) / Machine::kTicksPerSecond;
     double wait = wake - pc.time_of_day();
-    if (wait < kTick / 4) wait = kTick / 4;
+    if (wait > left + kTick) wait = left + kTick;
+    if (wait < 0.001) wait = 0.001;
     pc.pause(wait);
   }
 }

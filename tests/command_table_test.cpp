@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "command_fixture.h"
+#include "commands/handlers.h"
+#include "lang/error_report.h"
+
+namespace torva {
+namespace {
+
+using test::CommandBench;
+
+std::string keyword_of(int slot) { return std::string(kKeywords + (slot - 1) * 4, 4); }
+
+TEST(KeywordString, HoldsEightyFiveEntriesOfFourLowerCaseLetters) {
+  ASSERT_EQ(std::strlen(kKeywords), 340u);
+  for (int i = 0; i < 340; ++i) EXPECT_TRUE(kKeywords[i] >= 'a' && kKeywords[i] <= 'z') << i;
+  std::set<std::string> distinct;
+  for (int slot = 1; slot <= kCommandSlots; ++slot) distinct.insert(keyword_of(slot));
+  EXPECT_EQ(distinct.size(), 62u);
+}
+
+TEST(KeywordString, AltLetterSlotsHoldTheirCommands) {
+  // The editor inserts the keyword whose slot equals the Alt+letter scan code.
+  struct Case {
+    char letter;
+    const char* keyword;
+  } cases[] = {{'Q', "slep"}, {'W', "wait"}, {'E', "esli"}, {'R', "read"}, {'T', "type"},
+               {'Y', "lenf"}, {'U', "udal"}, {'I', "incr"}, {'O', "stro"}, {'P', "pixl"},
+               {'A', "data"}, {'S', "stlb"}, {'D', "decr"}, {'F', "file"}, {'G', "goto"},
+               {'H', "path"}, {'J', "juld"}, {'K', "keys"}, {'L', "list"}, {'Z', "size"},
+               {'X', "exit"}, {'C', "csim"}, {'V', "vvod"}, {'B', "sbmp"}, {'N', "find"},
+               {'M', "menu"}};
+  for (const Case& c : cases) EXPECT_EQ(keyword_of(scan::alt_letter(c.letter)), c.keyword) << c.letter;
+}
+
+TEST(Lookup, FindsFirstAlignedOccurrence) {
+  struct Case {
+    const char* line;
+    int slot;
+  } cases[] = {
+      {"stop", 1},       {"STOP", 1},     {"Stop", 1},       {"stopx", 1},    {"sto", 1},
+      {"gra", 8},        {"lin", 0},      {"opra", 0},       {"abcd", 0},     {"memc", 7},
+      {"curr 1A", 13},   {"slep 5", 16},  {"esli A", 18},    {"read 'f' $", 19},
+      {"type", 20},      {"sort", 26},    {"size 10", 28},   {"goto 5", 34},  {"exit", 45},
+      {"find", 49},      {"menu", 50},    {"line", 54},      {"getf", 59},    {"putf", 63},
+      {"lira", 76},      {"cfon", 84},    {"free", 85},      {"LiSt 'a'", 38}, {"st0p", 0},
+      {"s", 1},          {"", 0},         {"opr", 0},        {"ee", 0},       {"pstop", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(lookup_command(c.line), c.slot) << c.line;
+  // Only ASCII letters are lower-cased: a Cyrillic word never matches.
+  EXPECT_EQ(lookup_command(ru("стоп")), 0);
+}
+
+TEST(Lookup, EveryKeywordFindsItsFirstSlot) {
+  for (int slot = 1; slot <= kCommandSlots; ++slot) {
+    std::string kw = keyword_of(slot);
+    int first = int(std::string(kKeywords).find(kw)) / 4 + 1;
+    EXPECT_EQ(lookup_command(kw), first) << kw;
+  }
+}
+
+TEST(Dispatch, EverySlotIsKnownAndRepeatedSlotsShareTheirHandler) {
+  for (int slot = 1; slot <= kCommandSlots; ++slot) {
+    EXPECT_TRUE(command_slot_known(slot)) << slot;
+    EXPECT_EQ(command_handler(slot), command_handler(lookup_command(keyword_of(slot)))) << slot;
+  }
+  EXPECT_FALSE(command_slot_known(0));
+  EXPECT_FALSE(command_slot_known(86));
+}
+
+TEST(Dispatch, CommandsOfThisSetHaveTheirHandlers) {
+  struct Case {
+    const char* keyword;
+    CommandHandler handler;
+  } cases[] = {{"stop", cmd_stop}, {"radi", cmd_radi}, {"grds", cmd_grds}, {"clsc", cmd_clsc},
+               {"slep", cmd_slep}, {"wait", cmd_wait}, {"esli", cmd_esli}, {"incr", cmd_incr},
+               {"stro", cmd_stro}, {"sort", cmd_sort}, {"size", cmd_size}, {"stlb", cmd_stlb},
+               {"decr", cmd_decr}, {"goto", cmd_goto}, {"keys", cmd_keys}, {"list", cmd_list},
+               {"mina", cmd_mina}, {"maxa", cmd_maxa}, {"suma", cmd_suma}, {"exit", cmd_exit},
+               {"vvod", cmd_vvod}, {"menu", cmd_menu}};
+  for (const Case& c : cases) EXPECT_EQ(command_handler(lookup_command(c.keyword)), c.handler) << c.keyword;
+  for (int slot : {10, 11, 12}) EXPECT_EQ(command_handler(slot), command_handler(7));
+  for (int slot : {72, 73, 74}) EXPECT_EQ(command_handler(slot), cmd_esli);
+  for (int slot : {27}) EXPECT_EQ(command_handler(slot), cmd_sort);
+  for (int slot : {29, 44}) EXPECT_EQ(command_handler(slot), cmd_size);
+}
+
+TEST(Dispatch, UnknownWordIsErrorTwentyNineAtColumnOne) {
+  for (const char* line : {"abcd 1", "opra", "lin", "A = 5", "xyz"}) {
+    CommandBench b;
+    b.cx.sh.error_column = 40;
+    b.run(line);
+    EXPECT_EQ(b.error(), 29) << line;
+    EXPECT_EQ(b.column(), 1) << line;
+    EXPECT_EQ(b.cx.sh.stop_message, ru("неопознанный оператор")) << line;
+  }
+}
+
+TEST(Dispatch, ClearsTheErrorStateBeforeTheHandler) {
+  CommandBench b;
+  b.cx.sh.error_number = 9;
+  b.cx.sh.error_column = 33;
+  b.run("grds");
+  EXPECT_FALSE(b.failed());
+  EXPECT_EQ(b.error(), 0);
+  EXPECT_EQ(b.column(), 1);
+  EXPECT_NE(b.cx.sh.angle_mode, 0.0f);
+}
+
+TEST(Dispatch, TextAfterTheKeywordIsNotCheckedByTheDispatcher) {
+  CommandBench b;
+  b.run("radiant");
+  EXPECT_FALSE(b.failed());
+  b.cx.sh.angle_mode = 1;
+  b.run("RADI!!");
+  EXPECT_EQ(b.cx.sh.angle_mode, 0.0f);
+  b.run("clsc with words");
+  EXPECT_FALSE(b.failed());
+  b.run("stopx");
+  EXPECT_EQ(b.error(), -1);
+}
+
+}  // namespace
+}  // namespace torva

@@ -1,0 +1,330 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "command_fixture.h"
+#include "platform/fault.h"
+
+namespace torva {
+namespace {
+
+using test::CommandBench;
+
+constexpr int kAt = 10;           // the line that runs the command
+constexpr int kNoJump = kAt + 1;  // without a jump the run goes on with the next line
+constexpr double kTick = 1.0 / Machine::kTicksPerSecond;
+
+// A program with labels; the command runs as line 10.
+void load_labels(CommandBench& b) {
+  auto& p = b.cx.sh.program;
+  p[5] = "@L";
+  p[7] = "  @loop";
+  p[20] = "@A";
+  p[30] = "  @a";
+  p[40] = "@B ";  // a trailing blank: never matches
+  b.cx.sh.current_line = kAt;
+}
+
+// Runs the line; returns the next line the run loop would execute.
+int next_line(CommandBench& b, const std::string& line) {
+  b.cx.sh.current_line = kAt;
+  b.run(line);
+  return b.cx.sh.current_line + 1;
+}
+
+struct JumpCase {
+  const char* line;
+  int next;  // the next line run
+  int error, column;
+};
+
+void check_jumps(std::initializer_list<JumpCase> cases, void (*setup)(CommandBench&)) {
+  for (const JumpCase& c : cases) {
+    CommandBench b;
+    load_labels(b);
+    setup(b);
+    int next = next_line(b, c.line);
+    EXPECT_EQ(b.error(), c.error) << c.line;
+    if (c.error != 0) {
+      EXPECT_TRUE(b.failed()) << c.line;
+      EXPECT_EQ(b.column(), c.column) << c.line;
+      EXPECT_EQ(b.cx.sh.current_line, kAt) << c.line << ": a failed jump moves nothing";
+    } else {
+      EXPECT_FALSE(b.failed()) << c.line;
+      EXPECT_EQ(next, c.next) << c.line;
+    }
+  }
+}
+
+TEST(Goto, LineNumbersLabelsAndOffsets) {
+  check_jumps(
+      {
+          {"goto", 0, 11, 5},
+          {"goto\\", 0, 11, 5},
+          {"goto ", 0, 11, 5},
+          {"goto 0", 0, 12, 6},
+          {"goto 1", 1, 0, 0},
+          {"goto 1000", 1000, 0, 0},
+          {"goto 1001", 0, 12, 9},
+          {"goto 999.5", 1000, 0, 0},
+          {"goto 2.5", 2, 0, 0},  // halves go to the even neighbour
+          {"goto 3.5", 4, 0, 0},
+          {"goto 20", 20, 0, 0},
+          {"goto 2*5+A", 13, 0, 0},
+          {"goto 1\\", 11, 0, 0},
+          {"goto -2\\", 8, 0, 0},
+          {"goto -9\\", 1, 0, 0},
+          {"goto -10\\", 0, 12, 8},
+          {"goto 990\\", 1000, 0, 0},
+          {"goto 991\\", 0, 12, 8},
+          {"goto 2+a", 0, 3, 8},
+          {"goto @L", 6, 0, 0},
+          {"goto @l", 6, 0, 0},
+          {"goto @LOOP", 8, 0, 0},
+          {"goto @loop\\", 8, 0, 0},  // the offset does not apply to labels
+          {"goto @A", 0, 27, 6},      // "@A" and "  @a"
+          {"goto @C", 0, 24, 6},
+          {"goto @B", 0, 24, 6},
+          {"goto @", 0, 24, 6},
+      },
+      [](CommandBench& b) { b.cx.mem.var[1] = 3; });
+}
+
+TEST(Goto, LabelSearchSeesProgramChanges) {
+  CommandBench b;
+  load_labels(b);
+  EXPECT_EQ(next_line(b, "goto @L"), 6);
+  b.cx.sh.program[5].clear();
+  b.cx.sh.program[300] = "@l";
+  EXPECT_EQ(next_line(b, "goto @L"), 301);
+  b.cx.sh.program[301] = "@L";
+  next_line(b, "goto @L");
+  EXPECT_EQ(b.error(), 27);
+}
+
+TEST(Esli, NumericAndIntervalConditions) {
+  auto setup = [](CommandBench& b) {
+    b.cx.mem.var['N' - 64] = 10;
+  };
+  struct Row {
+    const char* line;
+    float a;
+    int next;
+  } rows[] = {
+      {"esli A == {1,5} @L", 1, 6},   {"esli A == {1,5} @L", 3, 6},
+      {"esli A == {1,5} @L", 5, 6},   {"esli A == {1,5} @L", 0, kNoJump},
+      {"esli A == {1,5} @L", 5.5f, kNoJump},
+      {"esli A == }1,5{ @L", 3, 6},   {"esli A == }1,5{ @L", 1, kNoJump},
+      {"esli A == }1,5{ @L", 5, kNoJump},
+      {"esli A |= }1,5{ @L", 1, 6},   {"esli A |= }1,5{ @L", 3, kNoJump},
+      {"esli A |= {1,5} @L", 0, 6},   {"esli A |= {1,5} @L", 5, kNoJump},
+      {"esli A << 5; @L", 4, 6},      {"esli A << 5; @L", 5, kNoJump},
+      {"esli A <= 5; @L", 5, 6},      {"esli A <= 5; @L", 6, kNoJump},
+      {"esli A >> 5; @L", 6, 6},      {"esli A >> 5; @L", 5, kNoJump},
+      {"esli A >= 5; @L", 5, 6},      {"esli A >= 5; @L", 4, kNoJump},
+      {"esli A == 5; @L", 5, 6},      {"esli A == 5; @L", 4, kNoJump},
+      {"esli A |= 5; @L", 4, 6},      {"esli A |= 5; @L", 5, kNoJump},
+      {"esli A+1 << N; @L", 8, 6},    {"esli A+1 << N; @L", 9, kNoJump},
+      {"esli A == 5; 20", 5, 20},     {"esli A == 5; 3\\", 5, 13},
+      {"esli A == {1,5} 3\\", 2, 13}, {"esli A == {1,5} @L\\", 2, 6},
+      {"esli A == {-1,A*2} @L", 2, 6},
+      {"esli A <<x5; @L", 4, 6},       // the column after the operator is not examined
+  };
+  for (const Row& r : rows) {
+    CommandBench b;
+    load_labels(b);
+    setup(b);
+    b.cx.mem.var[1] = r.a;
+    int next = next_line(b, r.line);
+    EXPECT_FALSE(b.failed()) << r.line << " A=" << r.a << " error " << b.error();
+    EXPECT_EQ(next, r.next) << r.line << " A=" << r.a;
+  }
+}
+
+TEST(Esli, StringConditions) {
+  struct Row {
+    const char* line;
+    bool jumps;
+  } rows[] = {
+      {"esli $1==$1 @L", true},     {"esli $1<<$2 @L", true},    {"esli $2<<$1 @L", false},
+      {"esli $1<<'ABCD' @L", true}, {"esli $1>>'AB' @L", true},  {"esli $1=='abc' @L", false},
+      {"esli $3=='' @L", true},     {"esli $1|='' @L", true},    {"esli $1==$0 @L", false},
+      {"esli $6==$0 @L", true},     {"esli $4>>$5 @L", true},    {"esli $1<='ABC' @L", true},
+      {"esli $1>='ABD' @L", false}, {"esli $1|=$2 @L", true},    {"esli $1==$2 @L", false},
+      {"esli $1=='AB C' @L", false},
+  };
+  for (const Row& r : rows) {
+    CommandBench b;
+    load_labels(b);
+    b.cx.mem.str[0] = "X";
+    b.cx.mem.str[1] = "ABC";
+    b.cx.mem.str[2] = "ABD";
+    b.cx.mem.str[4] = ru("Я");  // CP866 159: above every ASCII letter
+    b.cx.mem.str[5] = "a";
+    b.cx.mem.str[6] = "X";
+    int next = next_line(b, r.line);
+    EXPECT_FALSE(b.failed()) << r.line;
+    EXPECT_EQ(next, r.jumps ? 6 : kNoJump) << r.line;
+  }
+}
+
+TEST(Esli, Faults) {
+  check_jumps(
+      {
+          {"esli AB", 0, 11, 5},
+          {"esli A<5;@L", 0, 11, 12},         // no blank after the first operand
+          {"esli A == {1,5}@L", 0, 11, 18},   // no blank after the bracket
+          {"esli A == {1,5 @L", 0, 11, 18},
+          {"esli A == {1;5} @L", 0, 11, 19},  // no comma
+          {"esli A == }1,5} @L", 0, 11, 19},  // an open interval closes with "{"
+          {"esli A <= {1,5} @L", 0, 11, 8},
+          {"esli A << {1,5} @L", 0, 11, 8},
+          {"esli A << 5 @L", 0, 11, 15},
+          {"esli A<<5; @L", 0, 11, 14},
+          {"esli A =< 5; @L", 0, 11, 8},
+          {"esli A => 5; @L", 0, 11, 8},
+          {"esli A <> 5; @L", 0, 11, 8},
+          {"esli A === 5; @L", kNoJump, 0, 0},     // b+3 is not examined: "=" "=" then "= 5"
+          {"esli A << 5; ", 0, 11, 14},
+          {"esli A == {1,5} ", 0, 11, 17},
+          {"esli A << 5; @M", 0, 24, 14},     // also when the condition is false
+          {"esli A << 5; @A", 0, 27, 14},
+          {"esli A << 5; 0", 0, 12, 14},
+          {"esli A << 5; 1001", 0, 12, 17},
+          {"esli A == 2+a; @L", 0, 3, 13},
+          {"esli A == {1,b} @L", 0, 3, 14},
+          {"esli 1/0 == 1; @M", 0, 24, 16},   // the target is checked before evaluation
+          {"esli 1/0 == 1; 0", 0, 12, 16},
+          {"esli 1/0 <> 1; @L", 0, 11, 10},   // the operator is checked before evaluation
+          {"esli 1/0 == 1; @L", 0, 9, 9},
+          {"esli $x==$1 @L", 0, 3, 7},
+          {"esli $1==$y @L", 0, 3, 11},
+          {"esli $1==X1 @L", 0, 3, 10},
+          {"esli $1=='abc @L", 0, 11, 17},
+          {"esli $1=<$2 @L", 0, 11, 8},
+          {"esli $1==$2", 0, 11, 13},
+          {"esli $1==$2 @Q", 0, 24, 13},
+      },
+      [](CommandBench& b) { b.cx.mem.var[1] = 9; });
+}
+
+TEST(Esli, StringTargetsAndOffsets) {
+  CommandBench b;
+  load_labels(b);
+  b.cx.mem.str[1] = "x";
+  EXPECT_EQ(next_line(b, "esli $1|=$2 5\\"), 15);
+  EXPECT_EQ(next_line(b, "esli $1=='x' 5\\"), 15);
+  EXPECT_EQ(next_line(b, "esli $1=='x' @loop\\"), 8);
+  EXPECT_EQ(next_line(b, "esli $1=='x' 7"), 7);
+}
+
+TEST(Stop, IsErrorMinusOneAtColumnOne) {
+  for (const char* line : {"stop", "stop now", "STOP"}) {
+    CommandBench b;
+    b.run(line);
+    EXPECT_EQ(b.error(), -1);
+    EXPECT_EQ(b.column(), 1);
+    EXPECT_EQ(b.cx.sh.stop_message, ru("работа программы прервана"));
+  }
+}
+
+TEST(Exit, EndsTheSession) {
+  CommandBench b;
+  try {
+    b.run("exit and more");
+    FAIL() << "exit returned";
+  } catch (const SessionEnd& e) {
+    EXPECT_EQ(e.status, 0);
+  }
+}
+
+TEST(Slep, RangeFaults) {
+  struct Case {
+    const char* line;
+    int error, column;
+  } cases[] = {
+      {"slep 0", 13, 6},        {"slep 0.5", 13, 8}, {"slep -5", 13, 7},
+      {"slep 60001", 13, 10},   {"slep", 19, 5},     {"slep 1+a", 3, 8},
+      {"slep 60000.5", 13, 12},
+  };
+  for (const Case& c : cases) {
+    CommandBench b;
+    b.fe.set_start_time(1000);
+    b.run(c.line);
+    EXPECT_EQ(b.error(), c.error) << c.line;
+    EXPECT_EQ(b.column(), c.column) << c.line;
+    EXPECT_EQ(b.fe.elapsed(), 0.0) << c.line;
+  }
+}
+
+TEST(Slep, PausesByTheSteppedClock) {
+  struct Case {
+    double start;  // time of day when the pause begins
+    const char* line;
+    double at_least, at_most;
+  } cases[] = {
+      {1000.0, "slep 1000", 1.0, 1.0 + kTick},
+      {1000.0, "slep 1", 1e-4, kTick},  // up to the next step of the clock
+      {1000.0, "slep 60000", 60.0, 60.0 + kTick},
+      {1000.0, "slep 250;", 0.25 - kTick, 0.25 + kTick},
+      {86399.9, "slep 2000", 2.0 - kTick, 2.0 + kTick},  // across midnight
+      {86399.99, "slep 60000", 60.0 - kTick, 60.0 + kTick},
+  };
+  for (const Case& c : cases) {
+    CommandBench b("k");
+    b.fe.set_start_time(c.start);
+    b.run(c.line);
+    EXPECT_FALSE(b.failed()) << c.line;
+    EXPECT_GE(b.fe.elapsed(), c.at_least) << c.line << " from " << c.start;
+    EXPECT_LE(b.fe.elapsed(), c.at_most) << c.line << " from " << c.start;
+    EXPECT_EQ(b.fe.keys_left(), 1u) << "no key is taken during a pause";
+  }
+}
+
+TEST(Wait, StoresTheKeyCode) {
+  struct Case {
+    const char* keys;
+    const char* line;
+    float code;  // stored in K; -1 when K must stay unchanged
+  } cases[] = {
+      {"x", "wait", -1},
+      {"<Enter>", "wait K", 13},
+      {"<Up>", "wait K", 72 * 256},
+      {"<F1>", "wait K#", 59 * 256},
+      {"a", "wait K", 97},
+      {"a", "wait K#", 65},
+      {"A", "wait K#", 65},
+      {"z", "wait K #", 90},
+      {"а", "wait K#", 160},  // Cyrillic letters are not upper-cased
+      {"<Esc>", "wait K#", 27},
+      {"a", "wait K# ", 97},  // the last character is what counts
+  };
+  for (const Case& c : cases) {
+    CommandBench b(c.keys);
+    b.cx.mem.var['K' - 64] = -1;
+    b.run(c.line);
+    EXPECT_FALSE(b.failed()) << c.line;
+    EXPECT_EQ(b.cx.mem.var['K' - 64], c.code) << c.line << " " << c.keys;
+    EXPECT_EQ(b.fe.keys_left(), 0u);
+  }
+}
+
+TEST(Wait, DiscardsKeysAlreadyWaiting) {
+  CommandBench b("q");
+  b.pc.push_key(Key::ch('p'));
+  b.run("wait K");
+  EXPECT_EQ(b.cx.mem.var['K' - 64], float('q'));
+}
+
+TEST(Wait, LetterMustBeUpperCase) {
+  for (const char* line : {"wait k", "wait 1", "wait $1"}) {
+    CommandBench b("x");
+    b.run(line);
+    EXPECT_EQ(b.error(), 11) << line;
+    EXPECT_EQ(b.column(), 6) << line;
+    EXPECT_EQ(b.fe.keys_left(), 1u) << "nothing waited";
+  }
+}
+
+}  // namespace
+}  // namespace torva
