@@ -1,2 +1,136 @@
-// Entry point; replaced by the full option parsing and frontend set-up.
-int main() { return 0; }
+// Entry point: platform options, the frontend, the virtual PC, and the
+// session from start-up to its end.
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/fault.h"
+#include "platform/headless_frontend.h"
+#include "platform/host_files.h"
+#include "platform/machine.h"
+#include "platform/options.h"
+#include "platform/terminal_frontend.h"
+#include "shell/context.h"
+#include "shell/startup.h"
+
+namespace {
+
+using namespace torva;
+
+constexpr int kUsageError = 2, kInternalError = 1;
+
+int complain(const std::string& message, int status) {
+  std::cerr << "torva: " << message << "\n";
+  return status;
+}
+
+// The key script: the --keys file, else standard input when it is no terminal.
+bool read_script(const PlatformOptions& o, std::string& text, std::string& error) {
+  if (!o.keys_file.empty()) {
+    std::ifstream in(o.keys_file, std::ios::binary);
+    if (!in) {
+      error = "не удаётся прочитать сценарий клавиш " + o.keys_file;
+      return false;
+    }
+    text.assign(std::istreambuf_iterator<char>(in), {});
+    return true;
+  }
+  if (!isatty(STDIN_FILENO)) text.assign(std::istreambuf_iterator<char>(std::cin), {});
+  return true;
+}
+
+// The dump goes where it was asked for even if the session changed directory.
+std::string absolute(const std::string& path) {
+  if (path.empty() || path[0] == '/') return path;
+  char buf[PATH_MAX];
+  return getcwd(buf, sizeof buf) ? std::string(buf) + "/" + path : path;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  PlatformOptions o;
+  try {
+    o = parse_platform_options(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const std::invalid_argument& e) {
+    return complain(e.what(), kUsageError);
+  }
+  if (o.help) {
+    std::cout << usage_text();
+    return 0;
+  }
+
+  std::unique_ptr<Frontend> frontend;
+  HeadlessFrontend* headless = nullptr;
+  switch (choose_screen(o, isatty(STDIN_FILENO))) {
+    case ScreenKind::window:
+      return complain("оконный экран (--screen=window) в этой сборке недоступен; "
+                      "используйте --screen=terminal или --screen=headless",
+                      kUsageError);
+    case ScreenKind::terminal:
+      frontend = make_terminal_frontend(TerminalOptions{o.centre});
+      if (!frontend)
+        return complain("экрану terminal нужен терминал на стандартном вводе и выводе; "
+                        "без терминала используйте --screen=headless",
+                        kUsageError);
+      break;
+    case ScreenKind::headless: {
+      std::string text, error;
+      if (!read_script(o, text, error)) return complain(error, kUsageError);
+      try {
+        auto h = std::make_unique<HeadlessFrontend>(parse_key_script(text));
+        headless = h.get();
+        frontend = std::move(h);
+      } catch (const std::invalid_argument& e) {
+        return complain(e.what(), kUsageError);
+      }
+      break;
+    }
+  }
+  const std::string dump_file = absolute(o.dump_file);
+
+  Machine pc(frontend.get());
+  if (headless) headless->attach(pc);
+  auto cx = std::make_unique<Context>(pc);
+  cx->sh.exe_path = own_dos_path();
+
+  int status = 0;
+  std::string internal;  // what went wrong, when something escaped the shell
+  try {
+    start_up(*cx, o.tail);
+  } catch (const SessionEnd& e) {
+    status = e.status;
+  } catch (const Fault& f) {
+    internal = "внутренняя ошибка: необработанный сбой " + std::to_string(f.code);
+  } catch (const std::exception& e) {
+    internal = std::string("внутренняя ошибка: ") + e.what();
+  } catch (...) {
+    internal = "внутренняя ошибка";
+  }
+  if (!internal.empty()) status = kInternalError;
+  frontend->finish(pc, status);  // the terminal is the user's again before we write to it
+
+  if (headless) {
+    if (!dump_file.empty()) {
+      std::ofstream out(dump_file, std::ios::binary | std::ios::trunc);
+      out << format_dump(pc);
+      out.close();
+      if (!out) {
+        if (internal.empty()) internal = "не удаётся записать снимок экранов в " + dump_file;
+        status = kInternalError;
+      }
+    } else {
+      std::cout << format_shown_rows(pc) << std::flush;
+    }
+  }
+  if (!internal.empty()) return complain(internal, status);
+  return status;
+}

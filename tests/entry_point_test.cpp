@@ -1,0 +1,103 @@
+// The program as a user starts it: platform options, the choice of the
+// screen, the key script and what is left behind at the end.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "scenario.h"
+
+namespace torva {
+namespace {
+
+using scenario::Result;
+using scenario::Session;
+
+int line_count(const std::string& s) {
+  int n = 0;
+  for (char c : s) n += c == '\n';
+  return n;
+}
+
+TEST(EntryPoint, HelpListsTheOptionsAndEndsWell) {
+  Session s;
+  Result r = s.run_args({"--help"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("--screen=window|terminal|headless"), std::string::npos);
+  EXPECT_NE(r.out.find("/E filename.ext"), std::string::npos);
+  EXPECT_EQ(r.err, "");
+}
+
+TEST(EntryPoint, RefusalsEndWithStatusTwoAndAMessage) {
+  Session s;
+  s.write("bad.keys", "ab<Foo>");
+  struct Case {
+    std::vector<std::string> args;
+    const char* part;  // of the message on standard error
+  } cases[] = {
+      {{"--bogus"}, "--bogus"},
+      {{"--screen=sdl"}, "sdl"},
+      {{"--screen=window"}, "window"},
+      {{"--screen=headless", "--keys=bad.keys"}, "<Foo>"},
+      {{"--screen=headless", "--keys=no-such.keys"}, "no-such.keys"},
+      {{"--screen=terminal"}, "terminal"},  // standard input here is no terminal
+      {{"--screen=terminal", "--dump=d"}, "headless"},
+  };
+  for (const Case& c : cases) {
+    Result r = s.run_args(c.args);
+    EXPECT_EQ(r.status, 2) << c.args[0];
+    EXPECT_NE(r.err.find(c.part), std::string::npos) << c.args[0] << ": " << r.err;
+    EXPECT_EQ(r.out, "") << c.args[0];
+    EXPECT_FALSE(s.exists("d"));
+  }
+}
+
+TEST(EntryPoint, ScriptWithoutKeysLeftEndsWithStatusThreeAndADump) {
+  Session s;
+  Result r = s.run("");
+  EXPECT_EQ(r.status, 3);
+  ASSERT_TRUE(r.has_dump);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, "");  // the dump went to its file
+  // The session waited in the main menu, a 40-column screen.
+  EXPECT_EQ(r.dump.mode, "text40");
+  EXPECT_EQ(r.dump.width, 40);
+  EXPECT_EQ(r.dump.shown, 0);
+  EXPECT_TRUE(r.dump.contains(0, "<F1>"));
+}
+
+TEST(EntryPoint, ExitFromTheMenuEndsWithStatusZero) {
+  Session s;
+  Result r = s.run("<F10>");
+  EXPECT_EQ(r.status, 0);
+  ASSERT_TRUE(r.has_dump);
+  EXPECT_EQ(r.dump.mode, "text80");
+}
+
+TEST(EntryPoint, KeysFromStandardInputAndTheShownRowsOnStandardOutput) {
+  Session s;
+  // Neither --keys nor --screen: standard input is no terminal, so headless.
+  Result r = s.run_args({}, "<F10>\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(line_count(r.out), 25);
+  Result waiting = s.run_args({"--screen=headless"}, "");
+  EXPECT_EQ(waiting.status, 3);
+  EXPECT_NE(waiting.out.find("<F1>"), std::string::npos);
+}
+
+TEST(EntryPoint, TheTailArrivesUpperCased) {
+  Session s;
+  // "/?" shows the usage text and ends; lower-case "/e" acts as "/E".
+  Result usage = s.run("", {"/?"});
+  EXPECT_EQ(usage.status, 0);
+  ASSERT_TRUE(usage.has_dump);
+  EXPECT_TRUE(usage.dump.contains(0, "TORVA.EXE"));
+  Result no_name = s.run("", {"/e"});
+  EXPECT_EQ(no_name.status, 0);
+  ASSERT_TRUE(no_name.has_dump);
+  EXPECT_TRUE(no_name.dump.contains(0, "нет имени файла"));
+  Result bad = s.run("", {"/x"});
+  EXPECT_TRUE(bad.dump.contains(0, "неверные параметры"));
+}
+
+}  // namespace
+}  // namespace torva
