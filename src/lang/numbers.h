@@ -21,8 +21,9 @@ std::string number_text(float v);
 // The print form: the number-to-text form and one trailing blank.
 std::string print_form(float v);
 
-// The leading number of a text (blanks, sign, digits, point, exponent); 0
-// when the text starts with no number.
+// The leading number of a text (blanks, sign, digits, point, exponent E or
+// D); 0 when the text starts with no number. Too large a number is the
+// overflow fault.
 float text_to_number(std::string_view text);
 
 }  // namespace torva

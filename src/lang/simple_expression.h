@@ -6,6 +6,7 @@ namespace torva {
 struct Context;
 
 // Adds one to the error column before each character examined; sets the
-// error number on failure (then the value must not be used). Never reports.
+// error number (0 on success; otherwise the value must not be used). Never
+// reports. Overflow is the fault of single().
 float evaluate_simple(Context& cx, std::string_view text);
 }  // namespace torva
