@@ -1,0 +1,107 @@
+#include "editor/input_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "command_fixture.h"
+
+namespace torva {
+namespace {
+
+using test::CommandBench;
+
+struct Field {
+  std::string result;
+  int row, col;  // cursor after Enter
+};
+
+Field edit(CommandBench& b, int row, int col, std::string text) {
+  b.pc.text.locate(row, col);
+  input_line(b.cx, text);
+  return {text, b.pc.text.row(), b.pc.text.col()};
+}
+
+TEST(InputLine, TypingBackspaceAndEsc) {
+  struct Case {
+    const char* keys;
+    const char* initial;
+    const char* result;
+    const char* row;  // row 10 afterwards, from column 1
+    int cursor_col;
+  } cases[] = {
+      {"<Enter>", "abc", "abc", "abc", 4},
+      {"de<Enter>", "abc", "abcde", "abcde", 6},
+      {"<Esc><Enter>", "abc", "", "", 1},
+      {"<Esc>xy<Enter>", "abc", "xy", "xy", 3},
+      {"abc<Bksp><Bksp>x<Enter>", "", "ax", "ax", 3},
+      {"<Bksp><Bksp><Bksp><Bksp>z<Enter>", "ab", "z", "z", 2},
+      {"ab<Left><Right><Up><F1><Alt+X><Del><Home>c<Enter>", "", "abc", "abc", 4},
+      {"a<Tab><Ctrl+A>b<Enter>", "", "ab", "ab", 3},  // control codes are ignored
+      {"яа<Enter>", "", "\xEF\xA0", "яа", 3},
+  };
+  for (const Case& c : cases) {
+    CommandBench b(c.keys);
+    Field f = edit(b, 10, 1, c.initial);
+    EXPECT_EQ(f.result, c.result) << c.keys;
+    EXPECT_EQ(b.row_text(10), c.row) << c.keys;
+    EXPECT_EQ(f.row, 10);
+    EXPECT_EQ(f.col, c.cursor_col) << c.keys;
+    EXPECT_TRUE(b.pc.text.cursor().visible);
+    EXPECT_EQ(b.fe.keys_left(), 0u);
+  }
+}
+
+TEST(InputLine, StartsAtTheCursorAndLeavesTheRestAlone) {
+  CommandBench b("<Esc>hi<Enter>");
+  b.pc.text.locate(5, 1);
+  b.pc.text.print("Name: ");
+  std::string text = "old";
+  input_line(b.cx, text);
+  EXPECT_EQ(text, "hi");
+  EXPECT_EQ(b.row_text(5), "Name: hi");
+  EXPECT_EQ(b.pc.text.col(), 9);
+}
+
+TEST(InputLine, BackspaceOnAnEmptyFieldChangesNothing) {
+  CommandBench b("<Bksp><Enter>");
+  b.pc.text.locate(3, 4);
+  b.pc.text.print("Q");  // left of the field
+  b.pc.text.locate(3, 5);
+  std::string text;
+  input_line(b.cx, text);
+  EXPECT_EQ(text, "");
+  EXPECT_EQ(b.row_text(3), "   Q");
+  EXPECT_EQ(b.pc.text.col(), 5);
+}
+
+TEST(InputLine, AcceptsCharactersUpToColumnSeventyNine) {
+  CommandBench b("abcdefghijklmno<Bksp>XYZ<Enter>");
+  Field f = edit(b, 25, 70, "");
+  // Ten characters fit in columns 70..79; Backspace frees one column again.
+  EXPECT_EQ(f.result, "abcdefghiX");
+  EXPECT_EQ(b.row_text(25), std::string(69, ' ') + "abcdefghiX");
+  EXPECT_EQ(f.col, 80);
+  EXPECT_EQ(b.row_text(24), "") << "nothing scrolled";
+}
+
+TEST(InputLine, WritesInTheCurrentColours) {
+  CommandBench b("a<Enter>");
+  b.pc.text.set_colour(14, 1);
+  edit(b, 2, 1, "b");
+  EXPECT_EQ(b.attr(2, 1), 0x1E);
+  EXPECT_EQ(b.attr(2, 2), 0x1E);
+}
+
+TEST(InputLine, AnInitialTextPastTheRightEdgeStaysOnItsRow) {
+  CommandBench b("x<Bksp><Enter>");
+  std::string initial(20, 'w');
+  Field f = edit(b, 25, 70, initial);
+  EXPECT_EQ(f.result, std::string(19, 'w'));
+  EXPECT_EQ(b.row_text(25), std::string(69, ' ') + std::string(11, 'w'));
+  EXPECT_EQ(b.row_text(24), "");
+  EXPECT_EQ(f.col, 80);
+}
+
+}  // namespace
+}  // namespace torva
