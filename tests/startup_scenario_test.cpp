@@ -11,12 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "home_sizes.h"
 #include "platform/cp866.h"
 #include "platform/fault.h"
 #include "platform/headless_frontend.h"
 #include "platform/host_files.h"
 #include "platform/machine.h"
 #include "shell/context.h"
+#include "scenario.h"
+#include "shell/about_screen.h"
 #include "shell/palette.h"
 #include "shell/startup.h"
 
@@ -358,6 +361,88 @@ TEST(StartUpTest, QuestionMarkPrintsUsageBelowThePrompt) {
   EXPECT_EQ(s.row(0, 2).rfind("`TORVA.EXE` - ", 0), 0u);
   EXPECT_EQ(s.row(0, 8), std::string(40, ' ') + "(с параметрами, если требуется).");
   EXPECT_EQ(s.pc.text.width(), 80);
+}
+
+// Whole sessions of the real binary.
+
+TEST(StartUpBinaryTest, QuestionMarkLeavesTheUsageTextAndExitsZero) {
+  scenario::Session s;
+  scenario::Result r = s.run("", {"/?"});
+  ASSERT_TRUE(r.has_dump);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.dump.mode, "text80");
+  EXPECT_EQ(r.dump.shown, 0);
+  std::vector<std::string> lines = usage_lines();
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(r.dump.row(0, 2 + i), cp866_to_utf8(lines[size_t(i)])) << i;
+  EXPECT_NE(r.dump.row(0, 3).find(cp866_to_utf8(count_lines_ru(home::kHelpLines)) + ", " +
+                                  cp866_to_utf8(count_bytes_ru(home::kHelpBytes))),
+            std::string::npos);
+  EXPECT_EQ(r.dump.row(0, 9), "");
+}
+
+struct BinaryRefusal {
+  std::vector<std::string> tail;
+  const char* message;
+};
+
+TEST(StartUpBinaryTest, RefusedTailsLeaveTheirMessage) {
+  const BinaryRefusal cases[] = {{{"/X"}, "неверные параметры"},
+                                 {{"/x", "prog"}, "неверные параметры"},
+                                 {{"/E"}, "нет имени файла"},
+                                 {{"/e"}, "нет имени файла"},
+                                 {{"/R"}, "нет имени файла"}};
+  for (const BinaryRefusal& c : cases) {
+    scenario::Session s;
+    scenario::Result r = s.run("", c.tail);
+    ASSERT_TRUE(r.has_dump) << c.tail[0];
+    EXPECT_EQ(r.status, 0) << c.tail[0];
+    EXPECT_EQ(r.dump.row(0, 2), c.message) << c.tail[0];
+    EXPECT_EQ(r.dump.text(0), std::string("\n") + c.message) << c.tail[0];
+  }
+}
+
+TEST(StartUpBinaryTest, NoKeysLeftAtTheMenuExitsThreeWithTheMenuShown) {
+  scenario::Session s;
+  scenario::Result r = s.run("");
+  ASSERT_TRUE(r.has_dump);
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.dump.mode, "text40");
+  EXPECT_EQ(r.dump.width, 40);
+  EXPECT_EQ(r.dump.shown, 0);
+  struct Item {
+    int row, col;
+    const char* text;
+  };
+  const Item items[] = {{9, 13, "<F1> - помощь"},       {10, 13, "<F2> - запись"},
+                        {11, 13, "<F3> - чтение"},      {12, 13, "<F5> - редактор"},
+                        {13, 13, "<F7> - запуск"},      {14, 7, "<Alt>+<F7> - продолжение"},
+                        {15, 13, "<F8> - трассировка"}, {16, 13, "<F9> - команды"},
+                        {17, 12, "<F10> - выход"}};
+  for (int row = 1; row <= 25; ++row) {
+    std::string expected;
+    for (const Item& it : items)
+      if (it.row == row) expected = std::string(size_t(it.col - 1), ' ') + it.text;
+    EXPECT_EQ(r.dump.row(0, row), expected) << row;
+    for (int col = 1; col <= 40; ++col) EXPECT_EQ(r.dump.attr(0, row, col), 0x07) << row << "," << col;
+  }
+}
+
+TEST(StartUpBinaryTest, LettersAreIgnoredAndF10Exits) {
+  scenario::Session s;
+  scenario::Result r = s.run("ab<Enter><Esc><F10>");
+  ASSERT_TRUE(r.has_dump);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.dump.mode, "text80");
+}
+
+TEST(StartUpBinaryTest, CommandModeFromTheMenu) {
+  scenario::Session s;
+  scenario::Result r = s.run("<F9>A=1<Enter><Enter><F9>");
+  ASSERT_TRUE(r.has_dump);
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.dump.shown, 2);  // in command mode again, waiting for a line
+  EXPECT_EQ(r.dump.row(2, 1), ":");
+  EXPECT_EQ(r.dump.width, 80);
 }
 
 }  // namespace
