@@ -520,6 +520,10 @@ void execute_line(Context& cx) {
 
   sh.fill_index = sh.fill_row = sh.fill_col = 0;
   sh.error_number = 0;
+  // Every error sets its own column. A fault raised where nothing set one
+  // must not report a column left over from the previous line, nor column 0,
+  // which would end the program instead of opening the editor at the line.
+  sh.error_column = 1;
   if (f == '$') dollar_line(cx);
   else if (f >= 'A' && f <= 'Z') letter_line(cx, f);
   else raise_error(cx, 11, 1);
