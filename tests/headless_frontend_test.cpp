@@ -185,6 +185,7 @@ TEST_F(Headless, VirtualClockAdvancesByPausesAndTonesOnly) {
   pc->tone(111, 22);
   EXPECT_NEAR(pc->time_of_day(), 3602.5 + 22 / Machine::kTicksPerSecond, 1e-9);
   double before = pc->time_of_day();
+  fe->sleep(-3);  // never backwards
   (void)pc->wait_key_for(5.0);
   EXPECT_DOUBLE_EQ(pc->time_of_day(), before);
   int h, m, s;

@@ -36,7 +36,10 @@ class HeadlessFrontend : public Frontend {
   std::optional<Key> next_key(Machine& pc, std::optional<double> timeout) override;
   double time_of_day() const override;
   void today(int& day, int& month, int& year) const override;
-  void sleep(double seconds) override { elapsed_ += seconds; }
+  // Virtual time only moves forward.
+  void sleep(double seconds) override {
+    if (seconds > 0) elapsed_ += seconds;
+  }
 
   size_t keys_left() const { return script_.size() - next_; }
   double elapsed() const { return elapsed_; }
