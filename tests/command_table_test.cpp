@@ -37,7 +37,7 @@ TEST(KeywordString, AltLetterSlotsHoldTheirCommands) {
   for (const Case& c : cases) EXPECT_EQ(keyword_of(scan::alt_letter(c.letter)), c.keyword) << c.letter;
 }
 
-TEST(Lookup, FindsFirstAlignedOccurrence) {
+TEST(CommandLookup, FindsFirstAlignedOccurrence) {
   struct Case {
     const char* line;
     int slot;
@@ -55,7 +55,7 @@ TEST(Lookup, FindsFirstAlignedOccurrence) {
   EXPECT_EQ(lookup_command(ru("стоп")), 0);
 }
 
-TEST(Lookup, EveryKeywordFindsItsFirstSlot) {
+TEST(CommandLookup, EveryKeywordFindsItsFirstSlot) {
   for (int slot = 1; slot <= kCommandSlots; ++slot) {
     std::string kw = keyword_of(slot);
     int first = int(std::string(kKeywords).find(kw)) / 4 + 1;
@@ -63,7 +63,7 @@ TEST(Lookup, EveryKeywordFindsItsFirstSlot) {
   }
 }
 
-TEST(Dispatch, EverySlotIsKnownAndRepeatedSlotsShareTheirHandler) {
+TEST(CommandDispatch, EverySlotIsKnownAndRepeatedSlotsShareTheirHandler) {
   for (int slot = 1; slot <= kCommandSlots; ++slot) {
     EXPECT_TRUE(command_slot_known(slot)) << slot;
     EXPECT_EQ(command_handler(slot), command_handler(lookup_command(keyword_of(slot)))) << slot;
@@ -72,7 +72,7 @@ TEST(Dispatch, EverySlotIsKnownAndRepeatedSlotsShareTheirHandler) {
   EXPECT_FALSE(command_slot_known(86));
 }
 
-TEST(Dispatch, CommandsOfThisSetHaveTheirHandlers) {
+TEST(CommandDispatch, CommandsOfThisSetHaveTheirHandlers) {
   struct Case {
     const char* keyword;
     CommandHandler handler;
@@ -89,7 +89,7 @@ TEST(Dispatch, CommandsOfThisSetHaveTheirHandlers) {
   for (int slot : {29, 44}) EXPECT_EQ(command_handler(slot), cmd_size);
 }
 
-TEST(Dispatch, UnknownWordIsErrorTwentyNineAtColumnOne) {
+TEST(CommandDispatch, UnknownWordIsErrorTwentyNineAtColumnOne) {
   for (const char* line : {"abcd 1", "opra", "lin", "A = 5", "xyz"}) {
     CommandBench b;
     b.cx.sh.error_column = 40;
@@ -100,7 +100,7 @@ TEST(Dispatch, UnknownWordIsErrorTwentyNineAtColumnOne) {
   }
 }
 
-TEST(Dispatch, ClearsTheErrorStateBeforeTheHandler) {
+TEST(CommandDispatch, ClearsTheErrorStateBeforeTheHandler) {
   CommandBench b;
   b.cx.sh.error_number = 9;
   b.cx.sh.error_column = 33;
@@ -111,7 +111,7 @@ TEST(Dispatch, ClearsTheErrorStateBeforeTheHandler) {
   EXPECT_NE(b.cx.sh.angle_mode, 0.0f);
 }
 
-TEST(Dispatch, TextAfterTheKeywordIsNotCheckedByTheDispatcher) {
+TEST(CommandDispatch, TextAfterTheKeywordIsNotCheckedByTheDispatcher) {
   CommandBench b;
   b.run("radiant");
   EXPECT_FALSE(b.failed());

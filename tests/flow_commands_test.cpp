@@ -56,7 +56,7 @@ void check_jumps(std::initializer_list<JumpCase> cases, void (*setup)(CommandBen
   }
 }
 
-TEST(Goto, LineNumbersLabelsAndOffsets) {
+TEST(GotoCommand, LineNumbersLabelsAndOffsets) {
   check_jumps(
       {
           {"goto", 0, 11, 5},
@@ -90,7 +90,7 @@ TEST(Goto, LineNumbersLabelsAndOffsets) {
       [](CommandBench& b) { b.cx.mem.var[1] = 3; });
 }
 
-TEST(Goto, LabelSearchSeesProgramChanges) {
+TEST(GotoCommand, LabelSearchSeesProgramChanges) {
   CommandBench b;
   load_labels(b);
   EXPECT_EQ(next_line(b, "goto @L"), 6);
@@ -102,7 +102,7 @@ TEST(Goto, LabelSearchSeesProgramChanges) {
   EXPECT_EQ(b.error(), 27);
 }
 
-TEST(Esli, NumericAndIntervalConditions) {
+TEST(EsliCommand, NumericAndIntervalConditions) {
   auto setup = [](CommandBench& b) {
     b.cx.mem.var['N' - 64] = 10;
   };
@@ -141,7 +141,7 @@ TEST(Esli, NumericAndIntervalConditions) {
   }
 }
 
-TEST(Esli, StringConditions) {
+TEST(EsliCommand, StringConditions) {
   struct Row {
     const char* line;
     bool jumps;
@@ -168,7 +168,7 @@ TEST(Esli, StringConditions) {
   }
 }
 
-TEST(Esli, Faults) {
+TEST(EsliCommand, Faults) {
   check_jumps(
       {
           {"esli AB", 0, 11, 5},
@@ -208,7 +208,7 @@ TEST(Esli, Faults) {
       [](CommandBench& b) { b.cx.mem.var[1] = 9; });
 }
 
-TEST(Esli, StringTargetsAndOffsets) {
+TEST(EsliCommand, StringTargetsAndOffsets) {
   CommandBench b;
   load_labels(b);
   b.cx.mem.str[1] = "x";
@@ -218,7 +218,7 @@ TEST(Esli, StringTargetsAndOffsets) {
   EXPECT_EQ(next_line(b, "esli $1=='x' 7"), 7);
 }
 
-TEST(Stop, IsErrorMinusOneAtColumnOne) {
+TEST(StopCommand, IsErrorMinusOneAtColumnOne) {
   for (const char* line : {"stop", "stop now", "STOP"}) {
     CommandBench b;
     b.run(line);
@@ -228,7 +228,7 @@ TEST(Stop, IsErrorMinusOneAtColumnOne) {
   }
 }
 
-TEST(Exit, EndsTheSession) {
+TEST(ExitCommand, EndsTheSession) {
   CommandBench b;
   try {
     b.run("exit and more");
@@ -238,7 +238,7 @@ TEST(Exit, EndsTheSession) {
   }
 }
 
-TEST(Slep, RangeFaults) {
+TEST(SlepCommand, RangeFaults) {
   struct Case {
     const char* line;
     int error, column;
@@ -257,7 +257,7 @@ TEST(Slep, RangeFaults) {
   }
 }
 
-TEST(Slep, PausesByTheSteppedClock) {
+TEST(SlepCommand, PausesByTheSteppedClock) {
   struct Case {
     double start;  // time of day when the pause begins
     const char* line;
@@ -281,7 +281,7 @@ TEST(Slep, PausesByTheSteppedClock) {
   }
 }
 
-TEST(Wait, StoresTheKeyCode) {
+TEST(WaitCommand, StoresTheKeyCode) {
   struct Case {
     const char* keys;
     const char* line;
@@ -309,14 +309,14 @@ TEST(Wait, StoresTheKeyCode) {
   }
 }
 
-TEST(Wait, DiscardsKeysAlreadyWaiting) {
+TEST(WaitCommand, DiscardsKeysAlreadyWaiting) {
   CommandBench b("q");
   b.pc.push_key(Key::ch('p'));
   b.run("wait K");
   EXPECT_EQ(b.cx.mem.var['K' - 64], float('q'));
 }
 
-TEST(Wait, LetterMustBeUpperCase) {
+TEST(WaitCommand, LetterMustBeUpperCase) {
   for (const char* line : {"wait k", "wait 1", "wait $1"}) {
     CommandBench b("x");
     b.run(line);

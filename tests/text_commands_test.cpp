@@ -22,7 +22,7 @@ void fill_table(CommandBench& b, std::initializer_list<const char*> lines) {
   m.text_capacity = m.text_count = int(lines.size());
 }
 
-TEST(Clsc, ClearsInTheCurrentColoursAndHomesTheCursor) {
+TEST(ClscCommand, ClearsInTheCurrentColoursAndHomesTheCursor) {
   CommandBench b;
   b.pc.text.locate(10, 10);
   b.pc.text.print("text");
@@ -71,7 +71,7 @@ TEST(CursorPlacement, RowLimitIsTheMessageRow) {
   EXPECT_EQ(b.pc.text.row(), 20);
 }
 
-TEST(List, PrintsItemsAtTheCursor) {
+TEST(ListCommand, PrintsItemsAtTheCursor) {
   struct Case {
     const char* line;
     const char* row;  // row 3 afterwards
@@ -100,7 +100,7 @@ TEST(List, PrintsItemsAtTheCursor) {
   }
 }
 
-TEST(List, LineBreakHidesTheCursor) {
+TEST(ListCommand, LineBreakHidesTheCursor) {
   CommandBench b;
   b.pc.text.set_cursor_visible(true);
   b.run("list 'a'\\");
@@ -111,7 +111,7 @@ TEST(List, LineBreakHidesTheCursor) {
   EXPECT_TRUE(b.pc.text.cursor().visible);
 }
 
-TEST(List, WrapsAtTheRightEdgeAndScrollsAtTheBottom) {
+TEST(ListCommand, WrapsAtTheRightEdgeAndScrollsAtTheBottom) {
   CommandBench b;
   b.pc.text.locate(1, 1);
   b.pc.text.print("top");
@@ -123,7 +123,7 @@ TEST(List, WrapsAtTheRightEdgeAndScrollsAtTheBottom) {
   EXPECT_EQ(b.row_text(1), "") << "the screen scrolled up by one row";
 }
 
-TEST(List, LineBreakOnTheBottomRowIsAForbiddenAction) {
+TEST(ListCommand, LineBreakOnTheBottomRowIsAForbiddenAction) {
   CommandBench b;
   b.pc.text.locate(25, 1);
   try {
@@ -135,7 +135,7 @@ TEST(List, LineBreakOnTheBottomRowIsAForbiddenAction) {
   EXPECT_EQ(b.row_text(25), "last") << "the items are printed first";
 }
 
-TEST(List, Faults) {
+TEST(ListCommand, Faults) {
   struct Case {
     const char* line;
     const char* printed;  // what row 1 shows: items before the faulty one
@@ -156,7 +156,7 @@ TEST(List, Faults) {
   }
 }
 
-TEST(Vvod, ReadsStringsAndNumbers) {
+TEST(VvodCommand, ReadsStringsAndNumbers) {
   struct Case {
     const char* keys;
     const char* line;
@@ -187,7 +187,7 @@ TEST(Vvod, ReadsStringsAndNumbers) {
   }
 }
 
-TEST(Vvod, LineBreakAfterTheItems) {
+TEST(VvodCommand, LineBreakAfterTheItems) {
   CommandBench b("9<Enter>");
   b.pc.text.locate(4, 10);
   b.run("vvod 'N? ';N\\");
@@ -198,7 +198,7 @@ TEST(Vvod, LineBreakAfterTheItems) {
   EXPECT_FALSE(b.pc.text.cursor().visible);
 }
 
-TEST(Vvod, Faults) {
+TEST(VvodCommand, Faults) {
   struct Case {
     const char* keys;
     const char* line;
@@ -220,7 +220,7 @@ TEST(Vvod, Faults) {
   }
 }
 
-TEST(Keys, TakesTheLastKeyOnce) {
+TEST(KeysCommand, TakesTheLastKeyOnce) {
   CommandBench b;
   b.cx.sh.last_key = 72 * 256;
   b.run("keys K");
@@ -231,7 +231,7 @@ TEST(Keys, TakesTheLastKeyOnce) {
   EXPECT_EQ(b.cx.mem.var['K' - 64], 0.0f);
 }
 
-TEST(Keys, Faults) {
+TEST(KeysCommand, Faults) {
   struct Case {
     const char* line;
     int error, column;
@@ -247,7 +247,7 @@ TEST(Keys, Faults) {
   }
 }
 
-TEST(Menu, PicksATextTableLine) {
+TEST(MenuCommand, PicksATextTableLine) {
   struct Case {
     const char* keys;
     const char* line;
@@ -268,7 +268,7 @@ TEST(Menu, PicksATextTableLine) {
   }
 }
 
-TEST(Menu, RestoresTheProgramColoursAndBlanksItsBox) {
+TEST(MenuCommand, RestoresTheProgramColoursAndBlanksItsBox) {
   CommandBench b("<Enter>");
   fill_table(b, {"alpha", "be"});
   b.cx.gfx.drawing_colour = 14;
@@ -283,7 +283,7 @@ TEST(Menu, RestoresTheProgramColoursAndBlanksItsBox) {
   EXPECT_EQ(b.pc.text.background(), 1);
 }
 
-TEST(Menu, Faults) {
+TEST(MenuCommand, Faults) {
   struct Case {
     const char* line;
     int error, column;
@@ -311,7 +311,7 @@ TEST(Menu, Faults) {
   }
 }
 
-TEST(Menu, RefusedOnTheGraphicsScreen) {
+TEST(MenuCommand, RefusedOnTheGraphicsScreen) {
   CommandBench b("<Enter>");
   fill_table(b, {"alpha"});
   b.cx.gfx.graphics_flag = true;
