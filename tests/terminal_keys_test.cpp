@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,8 @@ const std::vector<Case>& cases() {
   };
   return table;
 }
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class KeyTable : public ::testing::TestWithParam<Case> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,10 @@ struct Placement {
   int top, left;  // of the 80x25 area
 };
 
+void PrintTo(const Placement& p, std::ostream* os) {
+  *os << p.cols << "x" << p.rows << (p.centre ? " centred" : " top-left") << ", " << p.width << " columns";
+}
+
 class TerminalPlacement : public ::testing::TestWithParam<Placement> {};
 
 TEST_P(TerminalPlacement, AreaAndFortyColumnScreenLandWhereExpected) {
@@ -330,13 +335,13 @@ TEST(TerminalRenderer, InvalidateAndWidthChangeRedrawInFull) {
   EXPECT_FALSE(vt.at(0, 5).written);
 }
 
-TEST(PlainRows, TrimsBlanksAndDropsTrailingEmptyRows) {
+TEST(PlainRows, TrimsBlanksAndDropsEmptyRowsAtTheEdges) {
   TextScreen t;
   t.locate(2, 1);
   t.print(ru("Используйте:   "));
   t.locate(4, 41);
   t.print("(x)");
-  EXPECT_EQ(plain_rows(t), "\n" + std::string("Используйте:") + "\n\n" + std::string(40, ' ') + "(x)\n");
+  EXPECT_EQ(plain_rows(t), std::string("Используйте:") + "\n\n" + std::string(40, ' ') + "(x)\n");
 
   TextScreen empty;
   EXPECT_EQ(plain_rows(empty), "");

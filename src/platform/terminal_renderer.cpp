@@ -178,6 +178,7 @@ std::string plain_rows(const TextScreen& text) {
       line += glyph(page[r][c].ch);
       if (page[r][c].ch != ' ' && page[r][c].ch != 0) used = line.size();
     }
+    if (!used && out.empty()) continue;  // the screen started blank: nothing above was ours
     line.resize(used);
     out += line;
     out += '\n';

@@ -55,7 +55,8 @@ class TerminalRenderer {
 };
 
 // The rows of the shown page as plain UTF-8 lines, trailing blanks removed
-// and trailing empty rows dropped: what stays readable after the session.
+// and empty rows at the top and bottom dropped: what stays readable after
+// the session.
 std::string plain_rows(const TextScreen& text);
 
 }  // namespace torva
