@@ -174,7 +174,7 @@ TEST_F(Headless, TimedWaitEndsAtOnceAndTakesNoKey) {
   EXPECT_EQ(pc->wait_key(), Key::ch('c'));
 }
 
-TEST_F(Headless, VirtualClockAdvancesByPausesAndTonesOnly) {
+TEST_F(Headless, VirtualClockAdvancesByPausesTonesAndTimedWaits) {
   start("");
   fe->set_start_time(3600.0);
   EXPECT_DOUBLE_EQ(pc->time_of_day(), 3600.0);
@@ -186,15 +186,17 @@ TEST_F(Headless, VirtualClockAdvancesByPausesAndTonesOnly) {
   EXPECT_NEAR(pc->time_of_day(), 3602.5 + 22 / Machine::kTicksPerSecond, 1e-9);
   double before = pc->time_of_day();
   fe->sleep(-3);  // never backwards
-  (void)pc->wait_key_for(5.0);
   EXPECT_DOUBLE_EQ(pc->time_of_day(), before);
+  (void)pc->wait_key_for(0.5);  // runs out: its time has passed
+  EXPECT_DOUBLE_EQ(pc->time_of_day(), before + 0.5);
+  fe->set_start_time(3600.0 - 0.5);
   int h, m, s;
   pc->time(h, m, s);
   EXPECT_EQ(h, 1);
   EXPECT_EQ(m, 0);
   EXPECT_EQ(s, 3);
   // The clock moves in whole timer ticks.
-  EXPECT_NEAR(fe->elapsed(), 2.5 + 22 / Machine::kTicksPerSecond, 1e-9);
+  EXPECT_NEAR(fe->elapsed(), 3.0 + 22 / Machine::kTicksPerSecond, 1e-9);
   fe->set_start_time(10.0);
   const double t = 10.0 + fe->elapsed();
   float c = pc->clock();

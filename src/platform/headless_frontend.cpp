@@ -171,8 +171,12 @@ void HeadlessFrontend::queue_typed_ahead(Machine& pc) {
 }
 
 std::optional<Key> HeadlessFrontend::next_key(Machine& pc, std::optional<double> timeout) {
-  // A wait that may end by itself ends at once: scripts need not foresee it.
-  if (timeout) return std::nullopt;
+  // A wait that may end by itself ends at once, as if its time had passed
+  // with no key: scripts need not foresee it.
+  if (timeout) {
+    sleep(*timeout);
+    return std::nullopt;
+  }
   if (next_ >= script_.size()) pc.end_session(3);
   Key k = script_[next_++].key;
   queue_typed_ahead(pc);
