@@ -4,6 +4,7 @@
 
 #include "command_fixture.h"
 #include "platform/fault.h"
+#include "shell/run_control.h"
 
 namespace torva {
 namespace {
@@ -216,6 +217,25 @@ TEST(EsliCommand, StringTargetsAndOffsets) {
   EXPECT_EQ(next_line(b, "esli $1=='x' 5\\"), 15);
   EXPECT_EQ(next_line(b, "esli $1=='x' @loop\\"), 8);
   EXPECT_EQ(next_line(b, "esli $1=='x' 7"), 7);
+}
+
+TEST(JumpsInARun, LoopRunsUntilTheConditionFails) {
+  CommandBench b;
+  b.cx.sh.command_mode = false;
+  auto& p = b.cx.sh.program;
+  p[1] = "A=0";
+  p[2] = "@loop";
+  p[3] = "  incr A";
+  p[4] = "esli A << 5; @LOOP";
+  p[5] = "goto 2\\";  // over line 6
+  p[6] = "list 'skipped'";
+  p[7] = "B=A*10";
+  run_program(b.cx);
+  EXPECT_TRUE(b.cx.sh.stop_message.empty());
+  EXPECT_EQ(b.cx.mem.var[1], 5.0f);
+  EXPECT_EQ(b.cx.mem.var[2], 50.0f);
+  EXPECT_EQ(b.row_text(1), "");
+  EXPECT_EQ(b.cx.sh.current_line, 0) << "the run went on to its end";
 }
 
 TEST(StopCommand, IsErrorMinusOneAtColumnOne) {
