@@ -35,7 +35,6 @@ void declare_text_table(Context& cx) {
   int lines = int(round_even(n));
   cx.mem.text_capacity = lines;
   cx.mem.text_count = lines;
-  cx.mem.text_table.resize(size_t(lines));
   blank_text_table(cx);
 }
 
