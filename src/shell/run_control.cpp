@@ -73,11 +73,6 @@ TraceAction trace_step(Context& cx) {
   }
 }
 
-std::string without_trailing_blanks(const std::string& s) {
-  size_t n = s.find_last_not_of(' ');
-  return n == std::string::npos ? std::string() : s.substr(0, n + 1);
-}
-
 // `advance` enters at the advance step (continuing), otherwise at the end test.
 void run_loop(Context& cx, bool advance) {
   Shared& sh = cx.sh;
@@ -102,8 +97,12 @@ void run_loop(Context& cx, bool advance) {
     const int n = sh.current_line;  // a key may have moved it
     if (n < 1 || n > kProgramLines) continue;
     sh.executing_line = n;
-    sh.line = without_trailing_blanks(sh.program[size_t(n)]);
-    if (sh.line.empty()) continue;
+    // The line buffer is a copy without trailing blanks; assign keeps its
+    // storage from line to line.
+    const std::string& stored = sh.program[size_t(n)];
+    size_t last = stored.find_last_not_of(' ');
+    if (last == std::string::npos) continue;
+    sh.line.assign(stored, 0, last + 1);
     execute_guarded(cx);
     if (!sh.stop_message.empty()) return;
   }
