@@ -114,6 +114,12 @@ class PtyChild {
   }
 
   const std::string& out() const { return out_; }
+  void set_erase(unsigned char c) {
+    termios t{};
+    tcgetattr(slave_, &t);
+    t.c_cc[VERASE] = c;
+    tcsetattr(slave_, TCSANOW, &t);
+  }
   termios modes() const {
     termios t{};
     tcgetattr(slave_, &t);
@@ -215,8 +221,8 @@ TEST_P(TerminalEnding, TerminalComesBack) {
   if (e.signal) {
     // A sanitizer may report a crash itself and exit instead.
     bool signalled = WIFSIGNALED(status) && WTERMSIG(status) == e.signal;
-    bool reported = e.signal == SIGSEGV && WIFEXITED(status) && WEXITSTATUS(status) != 0 &&
-                    WEXITSTATUS(status) != 32 && WEXITSTATUS(status) < 30;
+    bool crash = e.signal == SIGSEGV || e.signal == SIGFPE || e.signal == SIGBUS;
+    bool reported = crash && WIFEXITED(status) && WEXITSTATUS(status) != 0 && WEXITSTATUS(status) < 30;
     EXPECT_TRUE(signalled || reported) << "status " << status;
   } else {
     ASSERT_TRUE(WIFEXITED(status));
@@ -268,6 +274,31 @@ TEST(TerminalFrontend, KeysFromTheTerminalReachTheMachine) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_TRUE(cooked(pty.modes()));
+}
+
+TEST(TerminalFrontend, BackspaceFollowsTheTerminalsEraseCharacter) {
+  PtyChild pty(80, 25);
+  pty.set_erase(8);  // this terminal's Backspace sends ^H
+  pty.start([] {
+    auto fe = make_terminal_frontend(TerminalOptions{});
+    if (!fe) return 30;
+    Machine pc(fe.get());
+    pc.text.print("READY");
+    try {
+      if (!(pc.wait_key() == Key::ch(keycode::kBackspace))) return 33;
+      if (!(pc.wait_key() == Key::ch(keycode::kInterrupt))) return 34;
+    } catch (const SessionEnd&) {
+      return 35;
+    }
+    fe->finish(pc, 0);
+    return 0;
+  });
+  ASSERT_TRUE(pty.wait_for("READY"));
+  pty.send("\x08\x7f");
+  int status = pty.finish();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(pty.modes().c_cc[VERASE], 8) << "restored as it was";
 }
 
 TEST(TerminalFrontend, ResizeRedrawsWhileWaitingForAKey) {

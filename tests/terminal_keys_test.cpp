@@ -65,6 +65,9 @@ const std::vector<Case>& cases() {
       {"shift+arrow is the arrow", "\x1b[1;2A", {ext(72)}},
       {"alt wins over ctrl", "\x1b[1;7H", {ext(151)}},
       {"shift+tab", "\x1b[Z", {ext(15)}},
+      {"rxvt: ctrl+F10, ctrl+home, shift+F1 and ctrl+shift+end", "\x1b[21^\x1b[7^\x1b[11$\x1b[8@",
+       {ext(103), ext(119), ext(84), ext(117)}},
+      {"rxvt: ctrl+arrows and shift+arrows", "\x1bOa\x1bOd\x1b[b", {ext(141), ext(115), ext(80)}},
       {"keypad in application mode", "\x1bOM\x1bOp\x1bOk", {ch(13), ch('0'), ch('+')}},
       // Alt+letters and friends.
       {"alt+letters", "\x1bq\x1bP\x1bm\x1bz", {ext(16), ext(25), ext(50), ext(44)}},
@@ -170,6 +173,13 @@ TEST(KeyDecoder, SlowSequenceKeepsItsTimeoutFromTheLatestByte) {
   d.feed("5", 3 * step, out);
   d.feed("~", 4 * step, out);
   EXPECT_EQ(show(out), "x63");
+}
+
+TEST(KeyDecoder, TerminalWhoseBackspaceSendsCtrlH) {
+  KeyDecoder d(/*erase_is_ctrl_h=*/true);
+  std::vector<Key> out;
+  d.feed("\x08\x7f\x1b[127;5u", 0, out);
+  EXPECT_EQ(show(out), "8 127 127");
 }
 
 TEST(KeyDecoder, SplitUtf8AcrossReads) {

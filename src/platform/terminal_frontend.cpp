@@ -42,7 +42,8 @@ bool terminal_knows_cursor_shapes() {
 class TerminalFrontend final : public Frontend {
  public:
   TerminalFrontend(std::unique_ptr<TerminalSession> session, TerminalOptions options, bool shapes)
-      : session_(std::move(session)), options_(options), renderer_(shapes) {
+      : session_(std::move(session)), options_(options), renderer_(shapes),
+        decoder_(session_->erase_char() == 8) {
     session_->size(cols_, rows_);
   }
   ~TerminalFrontend() override { session_->restore(); }

@@ -234,6 +234,12 @@ void KeyDecoder::byte(uint8_t b, std::vector<Key>& out) {
 
     case State::kCsi:
     case State::kSs3:
+      // rxvt ends Shift+key with '$', otherwise an intermediate byte.
+      if (b == '$' && state_ == State::kCsi && !params_.empty() &&
+          params_.find_first_not_of("0123456789") == std::string::npos) {
+        finish_csi(b, out);
+        return;
+      }
       if (b >= 0x20 && b <= 0x3F) {
         if (params_.size() < 32) params_ += char(b);
         else overlong_ = true;
@@ -242,9 +248,8 @@ void KeyDecoder::byte(uint8_t b, std::vector<Key>& out) {
           state_ = State::kLinuxF;
           return;
         }
-        State s = state_;
         if (overlong_) reset();
-        else if (s == State::kCsi) finish_csi(b, out);
+        else if (state_ == State::kCsi) finish_csi(b, out);
         else finish_ss3(b, out);
       } else {
         // Not part of any sequence: drop what came so far, read the byte anew.
@@ -289,8 +294,10 @@ void KeyDecoder::ground(uint8_t b, std::vector<Key>& out) {
     // Terminals send 127 for Backspace and ^H (8) for Ctrl+Backspace, the
     // reverse of the PC, where Backspace is 8 and Ctrl+Backspace 127 (the
     // interrupt key). Ctrl+H therefore also interrupts.
-    case 127: out.push_back(Key::ch(keycode::kBackspace)); return;
-    case 8: out.push_back(Key::ch(keycode::kInterrupt)); return;
+    // A terminal whose erase character is ^H sends 8 for Backspace, and
+    // then DEL, if anything, for Ctrl+Backspace.
+    case 127: out.push_back(Key::ch(erase_is_ctrl_h_ ? keycode::kInterrupt : keycode::kBackspace)); return;
+    case 8: out.push_back(Key::ch(erase_is_ctrl_h_ ? keycode::kBackspace : keycode::kInterrupt)); return;
     case 10: out.push_back(Key::ch(keycode::kEnter)); return;  // Ctrl+J, or a pasted line end
     case 0: out.push_back(Key::ext(kCtrlAt)); return;          // Ctrl+Space / Ctrl+@
     default: out.push_back(Key::ch(b)); return;                // Ctrl+letters, Tab, Enter, text
@@ -324,6 +331,16 @@ void KeyDecoder::finish_csi(uint8_t final, std::vector<Key>& out) {
     if (k != kNone) out.push_back(named_key(k, mods_of(mod)));
     return;
   }
+  // rxvt marks modifiers by the final byte: ^ Ctrl, $ Shift, @ Ctrl+Shift.
+  if (final == '^' || final == '$' || final == '@') {
+    Named k = tilde_key(n[0]);
+    if (k != kNone) out.push_back(named_key(k, Mods{final != '^', false, final != '$'}));
+    return;
+  }
+  if (final >= 'a' && final <= 'd' && p.empty()) {  // rxvt's Shift+arrows
+    out.push_back(named_key(letter_key(uint8_t(final - 'a' + 'A')), Mods{}));
+    return;
+  }
   if (final == 'u') {
     char_key(char32_t(n[0]), mods_of(mod), out);
     return;
@@ -351,7 +368,8 @@ void KeyDecoder::finish_ss3(uint8_t final, std::vector<Key>& out) {
     return;
   }
   if (!p.empty()) return;
-  if (final == 'M') out.push_back(Key::ch(keycode::kEnter));
+  if (final >= 'a' && final <= 'd') out.push_back(named_key(letter_key(uint8_t(final - 'a' + 'A')), Mods{false, false, true}));  // rxvt's Ctrl+arrows
+  else if (final == 'M') out.push_back(Key::ch(keycode::kEnter));
   else if (final >= 'j' && final <= 'y') out.push_back(Key::ch(uint8_t("*+,-./0123456789"[final - 'j'])));
   else if (final == 'X') out.push_back(Key::ch('='));
 }

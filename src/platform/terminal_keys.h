@@ -13,6 +13,10 @@ namespace torva {
 
 class KeyDecoder {
  public:
+  // `erase_is_ctrl_h`: the terminal's Backspace sends ^H (its erase
+  // character), not DEL.
+  explicit KeyDecoder(bool erase_is_ctrl_h = false) : erase_is_ctrl_h_(erase_is_ctrl_h) {}
+
   // An Esc with nothing after it for this long is the Esc key, not the start
   // of a sequence. Terminals send a whole sequence in one write, so a short
   // wait is enough even over a network.
@@ -39,6 +43,7 @@ class KeyDecoder {
   void finish_utf8(std::vector<Key>& out);
   void reset();
 
+  bool erase_is_ctrl_h_;
   State state_ = State::kGround;
   std::string params_;     // parameter and intermediate bytes of CSI/SS3
   bool overlong_ = false;  // more parameters than any key uses: swallowed

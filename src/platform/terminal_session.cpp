@@ -232,6 +232,8 @@ bool TerminalSession::take_redraw() {
   return any;
 }
 
+unsigned char TerminalSession::erase_char() const { return g_saved.c_cc[VERASE]; }
+
 void TerminalSession::size(int& cols, int& rows) const {
   winsize ws{};
   if (ioctl(kOut, TIOCGWINSZ, &ws) != 0 && ioctl(kIn, TIOCGWINSZ, &ws) != 0) ws = winsize{};

@@ -27,6 +27,10 @@ class TerminalSession {
   // True once after each resize or resume (the screen must be redrawn).
   bool take_redraw();
 
+  // The erase character the terminal was set up with (what its Backspace
+  // key sends, as a rule).
+  unsigned char erase_char() const;
+
   // The terminal's size; 80x25 when the terminal does not say.
   void size(int& cols, int& rows) const;
 
