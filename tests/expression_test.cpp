@@ -246,6 +246,24 @@ TEST_F(Expression, OverflowAndZeroToNegativePowerAreFaults) {
   EXPECT_EQ(fault_of("&EXP(88)"), 0);
 }
 
+TEST_F(Expression, AFaultLeavesTheColumnAtTheScanPosition) {
+  cx.mem.var[1] = 3e38f;
+  struct Case {
+    const char* text;
+    int column;
+  } cases[] = {
+      {"A*10+1", 5},     // applied when "+" arrives
+      {"1+A*10", 7},     // applied at the end marker
+      {"&EXP(100)+1", 9},  // the function applies at its ")"
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    cx.sh.error_column = -99;
+    EXPECT_EQ(fault_of(c.text), fault::kOverflow);
+    EXPECT_EQ(cx.sh.error_column, c.column);
+  }
+}
+
 TEST_F(Expression, ArrayElements) {
   declare_arrays();
   cx.mem.var[3] = 2;  // C

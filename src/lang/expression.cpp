@@ -186,129 +186,136 @@ float Evaluator::run(int start) {
     if (n) sh.error_number = n;
     return acc;
   };
-  for (; p <= length; p++) {
-    char ch = at(p);
-    switch (ch) {
-      case '?':
-        if (expect == -1) return stop(11);
-        left = acc;
-        if (sh.fill_index > 0) {
-          acc = sh.fill_index;
-        } else {
-          if (sh.fill_row == 0 || sh.fill_col == 0) return stop(3);
-          char d = at(++p);
-          if (d == '1') acc = sh.fill_row;
-          else if (d == '2') acc = sh.fill_col;
-          else return stop(3);
-        }
-        after_letter = false;
-        expect = -1;
-        break;
-      case '@':
-        if (expect == -1) return stop(11);
-        left = acc;
-        acc = float(sh.executing_line);
-        after_letter = false;
-        expect = -1;
-        break;
-      case '[': {
-        if (!after_letter) return stop(11);
-        size_t close = text.find(']', size_t(p));
-        if (close == std::string_view::npos) return stop(11);
-        sh.error_column = p;
-        float v = read_array_element(cx, letter, text.substr(size_t(p), close - size_t(p)));
-        if (sh.error_number != 0) return acc;  // the column is read_array_element's
-        acc = v;
-        p = int(close) + 1;
-        after_letter = false;
-        expect = -1;
-        break;
-      }
-      case '&': {
-        if (expect == -1) return stop(11);
-        uint32_t name = 0;
-        for (int k = 0; k < 4; k++) {
-          char c = at(p + 1 + k);
-          if (c >= 'a' && c <= 'z') c = char(c - 32);
-          name |= uint32_t(uint8_t(c)) << (8 * k);
-        }
-        p += 3;
-        int found = 0;
-        for (int k = 0; k < 13 && !found; k++)
-          if (kFunctions[k] == name) found = k + 1;
-        after_letter = false;
-        if (found) {
-          function = found;
-          expect = 0;
-        } else if (name == kRandom) {
-          left = acc;
-          acc = std::uniform_real_distribution<float>(0.0f, 1.0f)(cx.rng);
-          if (acc >= 1.0f) acc = 0;  // some libraries can round up to 1
-          expect = -1;
-          p++;
-        } else {
-          return stop(2);
-        }
-        break;
-      }
-      case '(':
-        if (expect == -1) return stop(11);
-        if (!push(acc, function, op)) return stop(0);
-        acc = left = 0;
-        function = 0;
-        op = kNone;
-        after_letter = false;
-        expect = 0;
-        break;
-      case ')':
-        if (!pop()) return stop(0);
-        while (op < 0)
-          if (!pop()) return stop(0);
-        expect = -1;
-        break;
-      case '+': case '-': case '*': case '/': case '^':
-        if (priority(ch) > priority(op)) {
-          if (!push(left, function, -op)) return stop(0);
-          left = acc;
-          function = 0;
-        } else {
-          if (!apply()) return stop(0);
-          while (top_op() < 0 && priority(top_op()) >= priority(ch))
-            if (!pop() || !apply()) return stop(0);
-        }
-        op = ch;
-        after_letter = false;
-        expect = 1;
-        break;
-      case '=':
-        if (!apply()) return stop(0);
-        while (depth > 0 && top_op() < 0)
-          if (!pop() || !apply()) return stop(0);
-        break;
-      case ' ':
-        after_letter = false;
-        break;
-      default:
-        if (is_number_char(ch)) {
+  // A fault (overflow, zero to a negative power) leaves the error column at
+  // the scan position, where the report of the fault points.
+  try {
+    for (; p <= length; p++) {
+      char ch = at(p);
+      switch (ch) {
+        case '?':
           if (expect == -1) return stop(11);
-          int end = p;
-          while (end < int(text.size()) && is_number_char(text[size_t(end)])) end++;
           left = acc;
-          acc = leading_number(text.substr(size_t(p) - 1, size_t(end - p + 1)));
-          p = end;
+          if (sh.fill_index > 0) {
+            acc = sh.fill_index;
+          } else {
+            if (sh.fill_row == 0 || sh.fill_col == 0) return stop(3);
+            char d = at(++p);
+            if (d == '1') acc = sh.fill_row;
+            else if (d == '2') acc = sh.fill_col;
+            else return stop(3);
+          }
           after_letter = false;
           expect = -1;
-        } else if (ch >= 'A' && ch <= 'Z') {
+          break;
+        case '@':
           if (expect == -1) return stop(11);
-          letter = ch - 64;
           left = acc;
-          acc = cx.mem.var[letter];
-          after_letter = true;
+          acc = float(sh.executing_line);
+          after_letter = false;
           expect = -1;
-        } else {
-          return stop(3);
+          break;
+        case '[': {
+          if (!after_letter) return stop(11);
+          size_t close = text.find(']', size_t(p));
+          if (close == std::string_view::npos) return stop(11);
+          sh.error_column = p;
+          float v = read_array_element(cx, letter, text.substr(size_t(p), close - size_t(p)));
+          if (sh.error_number != 0) return acc;  // the column is read_array_element's
+          acc = v;
+          p = int(close) + 1;
+          after_letter = false;
+          expect = -1;
+          break;
         }
+        case '&': {
+          if (expect == -1) return stop(11);
+          uint32_t name = 0;
+          for (int k = 0; k < 4; k++) {
+            char c = at(p + 1 + k);
+            if (c >= 'a' && c <= 'z') c = char(c - 32);
+            name |= uint32_t(uint8_t(c)) << (8 * k);
+          }
+          p += 3;
+          int found = 0;
+          for (int k = 0; k < 13 && !found; k++)
+            if (kFunctions[k] == name) found = k + 1;
+          after_letter = false;
+          if (found) {
+            function = found;
+            expect = 0;
+          } else if (name == kRandom) {
+            left = acc;
+            acc = std::uniform_real_distribution<float>(0.0f, 1.0f)(cx.rng);
+            if (acc >= 1.0f) acc = 0;  // some libraries can round up to 1
+            expect = -1;
+            p++;
+          } else {
+            return stop(2);
+          }
+          break;
+        }
+        case '(':
+          if (expect == -1) return stop(11);
+          if (!push(acc, function, op)) return stop(0);
+          acc = left = 0;
+          function = 0;
+          op = kNone;
+          after_letter = false;
+          expect = 0;
+          break;
+        case ')':
+          if (!pop()) return stop(0);
+          while (op < 0)
+            if (!pop()) return stop(0);
+          expect = -1;
+          break;
+        case '+': case '-': case '*': case '/': case '^':
+          if (priority(ch) > priority(op)) {
+            if (!push(left, function, -op)) return stop(0);
+            left = acc;
+            function = 0;
+          } else {
+            if (!apply()) return stop(0);
+            while (top_op() < 0 && priority(top_op()) >= priority(ch))
+              if (!pop() || !apply()) return stop(0);
+          }
+          op = ch;
+          after_letter = false;
+          expect = 1;
+          break;
+        case '=':
+          if (!apply()) return stop(0);
+          while (depth > 0 && top_op() < 0)
+            if (!pop() || !apply()) return stop(0);
+          break;
+        case ' ':
+          after_letter = false;
+          break;
+        default:
+          if (is_number_char(ch)) {
+            if (expect == -1) return stop(11);
+            int end = p;
+            while (end < int(text.size()) && is_number_char(text[size_t(end)])) end++;
+            left = acc;
+            acc = leading_number(text.substr(size_t(p) - 1, size_t(end - p + 1)));
+            p = end;
+            after_letter = false;
+            expect = -1;
+          } else if (ch >= 'A' && ch <= 'Z') {
+            if (expect == -1) return stop(11);
+            letter = ch - 64;
+            left = acc;
+            acc = cx.mem.var[letter];
+            after_letter = true;
+            expect = -1;
+          } else {
+            return stop(3);
+          }
+      }
     }
+  } catch (const Fault&) {
+    sh.error_column = p;
+    throw;
   }
   sh.error_column = length;
   sh.error_number = depth != 0 ? 6 : 0;
