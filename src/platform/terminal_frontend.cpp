@@ -71,6 +71,7 @@ class TerminalFrontend final : public Frontend {
   }
 
   std::optional<Key> next_key(Machine& pc, std::optional<double> timeout) override {
+    if (finished_) return std::nullopt;  // the terminal is cooked again: a read would block
     present(pc, true);
     double until = timeout ? steady_now() + std::max(0.0, *timeout) : std::numeric_limits<double>::infinity();
     for (;;) {
