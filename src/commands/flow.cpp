@@ -16,13 +16,6 @@ namespace torva {
 
 namespace {
 
-// A trailing "\" asks for a jump relative to the current line.
-bool take_offset_flag(Context& cx) {
-  if (cx.sh.line.empty() || cx.sh.line.back() != '\\') return false;
-  cx.sh.line.pop_back();
-  return true;
-}
-
 size_t find_from(const std::string& line, std::string_view what, size_t from) {
   if (from < 1) from = 1;
   size_t at = line.find(what, from - 1);
@@ -91,7 +84,7 @@ bool resolve_target(Context& cx, size_t s, bool offset, int& value) {
 }
 
 void cmd_goto(Context& cx) {
-  bool offset = take_offset_flag(cx);
+  bool offset = take_trailing_backslash(cx);
   if (line_length(cx) <= 5) {
     raise_error(cx, 11, 5);
     return;
@@ -151,7 +144,7 @@ bool operator_valid(Shape shape, char o1, char o2) {
 }  // namespace
 
 void cmd_esli(Context& cx) {
-  bool offset = take_offset_flag(cx);
+  bool offset = take_trailing_backslash(cx);
   const std::string& line = cx.sh.line;
   const size_t len = line.size();
   if (len < 11) {

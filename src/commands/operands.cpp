@@ -16,6 +16,12 @@ char column_char(const Context& cx, size_t column) {
 
 size_t line_length(const Context& cx) { return cx.sh.line.size(); }
 
+bool take_trailing_backslash(Context& cx) {
+  if (cx.sh.line.empty() || cx.sh.line.back() != '\\') return false;
+  cx.sh.line.pop_back();
+  return true;
+}
+
 namespace {
 // 1-based column of the first `ch` at or after column `from`, or 0.
 size_t find_from(const std::string& line, char ch, size_t from) {

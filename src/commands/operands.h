@@ -13,6 +13,9 @@ struct Context;
 // Character at a 1-based column of the line buffer; '\0' outside the line.
 char column_char(const Context& cx, size_t column);
 size_t line_length(const Context& cx);
+// Removes a "\" that ends the line and tells whether there was one (jump
+// offset of goto and esli, line break of list and vvod).
+bool take_trailing_backslash(Context& cx);
 inline bool is_upper_letter(char c) { return c >= 'A' && c <= 'Z'; }
 inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
 

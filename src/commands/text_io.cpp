@@ -15,13 +15,6 @@ namespace torva {
 
 namespace {
 
-// A trailing "\" asks for a line break after the command's items.
-bool take_line_break(Context& cx) {
-  if (cx.sh.line.empty() || cx.sh.line.back() != '\\') return false;
-  cx.sh.line.pop_back();
-  return true;
-}
-
 // Column 1 of the row below, as a cursor placement: on the bottom row the
 // placement is refused with the forbidden-action fault.
 void line_break(Context& cx) {
@@ -60,7 +53,7 @@ void cmd_stlb(Context& cx) {
 }
 
 void cmd_list(Context& cx) {
-  bool brk = take_line_break(cx);
+  bool brk = take_trailing_backslash(cx);
   if (line_length(cx) <= 5) {
     raise_error(cx, 11, 5);
     return;
@@ -75,7 +68,7 @@ void cmd_list(Context& cx) {
 }
 
 void cmd_vvod(Context& cx) {
-  bool brk = take_line_break(cx);
+  bool brk = take_trailing_backslash(cx);
   const size_t len = line_length(cx);
   if (len < 6) {
     raise_error(cx, 11, 5);

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/cp866.h"
+#include "platform/host_clock.h"
 #include "platform/machine.h"
 
 namespace torva {
@@ -155,13 +156,11 @@ std::vector<ScriptKey> parse_key_script(std::string_view s) {
 }
 
 HeadlessFrontend::HeadlessFrontend(std::vector<ScriptKey> script) : script_(std::move(script)) {
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  start_ = tm.tm_hour * 3600.0 + tm.tm_min * 60.0 + tm.tm_sec;
-  day_ = tm.tm_mday;
-  month_ = tm.tm_mon + 1;
-  year_ = tm.tm_year + 1900;
+  HostNow n = host_now();
+  start_ = double(long(n.seconds));
+  day_ = n.day;
+  month_ = n.month;
+  year_ = n.year;
 }
 
 void HeadlessFrontend::attach(Machine& pc) { queue_typed_ahead(pc); }

@@ -1,9 +1,9 @@
 #include "platform/machine.h"
 
 #include <cmath>
-#include <ctime>
 
 #include "platform/fault.h"
+#include "platform/host_clock.h"
 
 namespace torva {
 
@@ -52,11 +52,7 @@ void Machine::flush_keys() {
 }
 
 double Machine::time_of_day() const {
-  if (frontend_) return frontend_->time_of_day();
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  return tm.tm_hour * 3600.0 + tm.tm_min * 60.0 + tm.tm_sec;
+  return frontend_ ? frontend_->time_of_day() : host_now().seconds;
 }
 
 float Machine::clock() const {
@@ -69,12 +65,10 @@ void Machine::date(int& day, int& month, int& year) const {
     frontend_->today(day, month, year);
     return;
   }
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  day = tm.tm_mday;
-  month = tm.tm_mon + 1;
-  year = tm.tm_year + 1900;
+  HostNow n = host_now();
+  day = n.day;
+  month = n.month;
+  year = n.year;
 }
 
 void Machine::time(int& hours, int& minutes, int& seconds) const {

@@ -13,6 +13,7 @@
 #include <limits>
 #include <vector>
 
+#include "platform/host_clock.h"
 #include "platform/machine.h"
 #include "platform/terminal_keys.h"
 #include "platform/terminal_renderer.h"
@@ -93,21 +94,13 @@ class TerminalFrontend final : public Frontend {
     }
   }
 
-  double time_of_day() const override {
-    timespec ts{};
-    clock_gettime(CLOCK_REALTIME, &ts);
-    std::tm tm{};
-    localtime_r(&ts.tv_sec, &tm);
-    return tm.tm_hour * 3600.0 + tm.tm_min * 60.0 + tm.tm_sec + ts.tv_nsec / 1e9;
-  }
+  double time_of_day() const override { return host_now().seconds; }
 
   void today(int& day, int& month, int& year) const override {
-    std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    day = tm.tm_mday;
-    month = tm.tm_mon + 1;
-    year = tm.tm_year + 1900;
+    HostNow n = host_now();
+    day = n.day;
+    month = n.month;
+    year = n.year;
   }
 
   // Real time passes; a resize meanwhile is still redrawn. Keys typed now
