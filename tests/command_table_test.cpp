@@ -3,6 +3,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "command_fixture.h"
 #include "commands/handlers.h"
@@ -21,6 +22,45 @@ TEST(KeywordString, HoldsEightyFiveEntriesOfFourLowerCaseLetters) {
   std::set<std::string> distinct;
   for (int slot = 1; slot <= kCommandSlots; ++slot) distinct.insert(keyword_of(slot));
   EXPECT_EQ(distinct.size(), 62u);
+}
+
+TEST(KeywordString, EverySlotHoldsItsKeyword) {
+  // Each keyword with all the slots it fills; the first is the one a lookup finds.
+  struct Row {
+    const char* keyword;
+    std::vector<int> slots;
+  } rows[] = {
+      {"stop", {1}},           {"radi", {2}},           {"grds", {3}},
+      {"ordn", {4}},           {"orup", {5}},           {"text", {6}},
+      {"memc", {7, 10, 11, 12}}, {"graf", {8}},         {"clsc", {9}},
+      {"curr", {13, 14, 15}},  {"slep", {16}},          {"wait", {17}},
+      {"esli", {18, 72, 73, 74}}, {"read", {19, 67, 68}}, {"type", {20, 69, 70, 71}},
+      {"lenf", {21}},          {"udal", {22}},          {"incr", {23}},
+      {"stro", {24}},          {"pixl", {25}},          {"sort", {26, 27}},
+      {"size", {28, 29, 44}},  {"data", {30}},          {"stlb", {31}},
+      {"decr", {32}},          {"file", {33}},          {"goto", {34}},
+      {"path", {35}},          {"juld", {36}},          {"keys", {37}},
+      {"list", {38}},          {"mina", {39}},          {"maxa", {40}},
+      {"suma", {41}},          {"dosc", {42}},          {"umem", {43}},
+      {"exit", {45}},          {"csim", {46}},          {"vvod", {47}},
+      {"sbmp", {48}},          {"find", {49, 75}},      {"menu", {50}},
+      {"dlin", {51}},          {"rdot", {52}},          {"cvet", {53}},
+      {"line", {54}},          {"rama", {55}},          {"move", {56}},
+      {"krug", {57}},          {"pain", {58}},          {"getf", {59, 60, 61, 62}},
+      {"putf", {63, 64, 65, 66}}, {"lira", {76}},       {"poli", {77}},
+      {"dtrm", {78}},          {"apro", {79}},          {"reak", {80}},
+      {"user", {81}},          {"tran", {82}},          {"ntgr", {83}},
+      {"cfon", {84}},          {"free", {85}},
+  };
+  std::set<int> covered;
+  for (const Row& r : rows) {
+    for (int slot : r.slots) {
+      EXPECT_EQ(keyword_of(slot), r.keyword) << "slot " << slot;
+      EXPECT_TRUE(covered.insert(slot).second) << "slot " << slot << " listed twice";
+    }
+    EXPECT_EQ(lookup_command(r.keyword), r.slots.front()) << r.keyword;
+  }
+  EXPECT_EQ(covered.size(), size_t(kCommandSlots));
 }
 
 TEST(KeywordString, AltLetterSlotsHoldTheirCommands) {
@@ -49,6 +89,11 @@ TEST(CommandLookup, FindsFirstAlignedOccurrence) {
       {"find", 49},      {"menu", 50},    {"line", 54},      {"getf", 59},    {"putf", 63},
       {"lira", 76},      {"cfon", 84},    {"free", 85},      {"LiSt 'a'", 38}, {"st0p", 0},
       {"s", 1},          {"", 0},         {"opr", 0},        {"ee", 0},       {"pstop", 0},
+      // Shorter keys: the first occurrence decides, aligned or not.
+      {"ra", 2},         {"st", 1},       {"mem", 7},        {"cur", 13},     {"tra", 82},
+      {"ext", 0},        {"ize", 0},      {"fil", 33},
+      // Non-letters are compared as they are.
+      {"sto ", 0},       {"sto;", 0},     {"1sto", 0},       {"s;", 0},       {"GOTO5", 34},
   };
   for (const Case& c : cases) EXPECT_EQ(lookup_command(c.line), c.slot) << c.line;
   // Only ASCII letters are lower-cased: a Cyrillic word never matches.

@@ -87,6 +87,11 @@ TEST(GotoCommand, LineNumbersLabelsAndOffsets) {
           {"goto @C", 0, 24, 6},
           {"goto @B", 0, 24, 6},
           {"goto @", 0, 24, 6},
+          {"goto \\", 0, 11, 5},  // five characters once the backslash is gone
+          // Far outside the program: still error 12, whatever the offset.
+          {"goto -1000000000000000000000000000000", 0, 12, 37},
+          {"goto 1000000000000000000000000000000\\", 0, 12, 36},
+          {"goto 0-1000000000000000000000000000000\\", 0, 12, 38},
       },
       [](CommandBench& b) { b.cx.mem.var[1] = 3; });
 }
@@ -101,6 +106,30 @@ TEST(GotoCommand, LabelSearchSeesProgramChanges) {
   b.cx.sh.program[301] = "@L";
   next_line(b, "goto @L");
   EXPECT_EQ(b.error(), 27);
+}
+
+TEST(GotoCommand, OnlyAsciiLettersOfLabelsIgnoreCase) {
+  struct Case {
+    const char* line;  // UTF-8
+    int next;          // 0: no such label
+  } cases[] = {
+      {"goto @метка", 51},  {"goto @МЕТКА", 0}, {"goto @Метка", 0},
+      {"goto @метка1b", 61}, {"goto @метка1B", 61},
+  };
+  for (const Case& c : cases) {
+    CommandBench b;
+    load_labels(b);
+    b.cx.sh.program[50] = ru("@метка");
+    b.cx.sh.program[60] = ru("   @метка1B");
+    int next = next_line(b, ru(c.line));
+    if (c.next == 0) {
+      EXPECT_EQ(b.error(), 24) << c.line;
+      EXPECT_EQ(b.column(), 6) << c.line;
+    } else {
+      EXPECT_FALSE(b.failed()) << c.line;
+      EXPECT_EQ(next, c.next) << c.line;
+    }
+  }
 }
 
 TEST(EsliCommand, NumericAndIntervalConditions) {
@@ -130,6 +159,10 @@ TEST(EsliCommand, NumericAndIntervalConditions) {
       {"esli A == {1,5} 3\\", 2, 13}, {"esli A == {1,5} @L\\", 2, 6},
       {"esli A == {-1,A*2} @L", 2, 6},
       {"esli A <<x5; @L", 4, 6},       // the column after the operator is not examined
+      {"esli  == 0; @L", 4, 6},        // an empty operand is left to the evaluator: 0
+      {"esli A == {,5} @L", 0, 6},     // so is an empty bound
+      {"esli A == {1,5} 30", 5, 30},   {"esli A == }1,5{ 30", 5, kNoJump},
+      {"esli A == 5; 1000", 5, 1000},
   };
   for (const Row& r : rows) {
     CommandBench b;
@@ -205,6 +238,14 @@ TEST(EsliCommand, Faults) {
           {"esli $1=<$2 @L", 0, 11, 8},
           {"esli $1==$2", 0, 11, 13},
           {"esli $1==$2 @Q", 0, 24, 13},
+          // The backslash is removed before the length is checked and the operands are found.
+          {"esli A<<5;\\", 0, 11, 5},
+          {"esli A == 5\\", 0, 11, 12},
+          {"esli A == {1,5} 0", 0, 12, 17},
+          {"esli A == {1,5} 996\\", 0, 12, 19},
+          {"esli A == {1,5} 1001", 0, 12, 20},
+          {"esli $1=='x' 0", 0, 12, 14},
+          {"esli $1==$2 1001\\", 0, 12, 16},
       },
       [](CommandBench& b) { b.cx.mem.var[1] = 9; });
 }
@@ -266,6 +307,8 @@ TEST(SlepCommand, RangeFaults) {
       {"slep 0", 13, 6},        {"slep 0.5", 13, 8}, {"slep -5", 13, 7},
       {"slep 60001", 13, 10},   {"slep", 19, 5},     {"slep 1+a", 3, 8},
       {"slep 60000.5", 13, 12},
+      // The range error stands at the expression's end, not the line's.
+      {"slep 0;", 13, 6},       {"slep 70000;9", 13, 10}, {"slep 2-2;;", 13, 8},
   };
   for (const Case& c : cases) {
     CommandBench b;

@@ -140,6 +140,11 @@ TEST(FileOperand, QuotedNameOrStringVariable) {
       {"read", nullptr, 0, 11, 5},
       {"read f.txt", nullptr, 0, 11, 6},
       {"read $x X", nullptr, 0, 3, 7},
+      {"read $3", "DATA.TXT", 9, 0, 0},  // seven characters are enough
+      {"read 'x'", "x", 10, 0, 0},
+      {"read ''", nullptr, 0, 11, 8},
+      {"read  'x'", nullptr, 0, 11, 6},  // the name must start at column 6
+      {"read 'x''y'", "x", 10, 0, 0},    // the first quote after the name closes it
   };
   for (const Case& c : cases) {
     CommandBench b;

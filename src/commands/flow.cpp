@@ -1,4 +1,5 @@
 // goto, esli, stop, exit, slep, wait and the jump targets they share.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string_view>
@@ -15,6 +16,8 @@
 namespace torva {
 
 namespace {
+
+constexpr int64_t kFar = 1 << 20;  // beyond every line number and offset
 
 size_t find_from(const std::string& line, std::string_view what, size_t from) {
   if (from < 1) from = 1;
@@ -66,7 +69,8 @@ bool jump_target_step_b(Context& cx, bool offset, JumpTarget& t) {
     report_error(cx);
     return false;
   }
-  int64_t value = round_even(v) - 1;
+  // Far-out values saturate; clamp them so the offset sum cannot overflow.
+  int64_t value = std::clamp<int64_t>(round_even(v), -kFar, kFar) - 1;
   if (offset) value += cx.sh.current_line;
   if (value < 0 || value > kProgramLines - 1) {
     raise_error(cx, 12, int(line.size()));
