@@ -177,6 +177,20 @@ TEST_F(Run, ATracedEmptyProgramBeepsAndWaitsAtEverySlot) {
   EXPECT_EQ(fe.keys_left(), 0u);
 }
 
+// The trace stops before comments, labels and blank slots too, and each
+// slot it reaches becomes the executing line.
+TEST_F(Run, TraceStopsBeforeEverySlotOfAnyKind) {
+  keys("<F8><F8><F8><F10>");
+  program({"! note", "@L", "   ", "A=A+1"});
+  cx.sh.trace = true;
+  run_program(cx);
+  EXPECT_EQ(tones_of(1111), 4u);
+  EXPECT_EQ(var('A'), 0);
+  EXPECT_EQ(cx.sh.executing_line, 3);
+  EXPECT_EQ(cx.sh.current_line, 0);
+  EXPECT_EQ(fe.keys_left(), 0u);
+}
+
 TEST_F(Run, TraceKeys) {
   struct Case {
     const char* name;
@@ -338,6 +352,41 @@ TEST_F(Run, CommandModeStartsOnAFreshRow) {
   pc.text.locate(4, 30);
   command_mode(cx);
   EXPECT_EQ(row_utf8(pc.text, 2, 5), ":");
+}
+
+// The prompt moves to column 1 of the next row only from inside a row that
+// is not the last; on row 25 it stays where the cursor is.
+TEST(CommandModePrompt, PlacedFromTheCursorOfPageTwo) {
+  struct Case {
+    int row, col;  // cursor of page 2 before command mode
+    int r1;
+    std::string text1;
+    int r2;
+    std::string text2;
+  } cases[] = {
+      {4, 30, 4, std::string(29, 'x'), 5, ":"},
+      {4, 1, 4, ":", 5, ""},
+      {1, 2, 1, "x", 2, ":"},
+      {24, 80, 23, std::string(79, 'x'), 24, ":"},      // to row 25, then Enter scrolls
+      {25, 30, 24, std::string(29, 'x') + ":", 25, ""},  // stays on the last row
+      {25, 1, 24, ":", 25, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.col));
+    HeadlessFrontend f = HeadlessFrontend::from_text("<Enter>");
+    Machine m(&f);
+    f.attach(m);
+    Context k(m);
+    m.text.set_active_page(2);
+    m.text.locate(c.row, 1);
+    m.text.print(std::string(size_t(c.col - 1), 'x'));
+    ASSERT_EQ(m.text.row(), c.row);
+    ASSERT_EQ(m.text.col(), c.col);
+    command_mode(k);
+    EXPECT_EQ(row_utf8(m.text, 2, c.r1), c.text1);
+    EXPECT_EQ(row_utf8(m.text, 2, c.r2), c.text2);
+    EXPECT_EQ(f.keys_left(), 0u);
+  }
 }
 
 TEST_F(Run, CommandModeCanMoveTheRun) {
