@@ -6,6 +6,7 @@
 
 #include "command_fixture.h"
 #include "lang/expression.h"
+#include "lang/memory.h"
 #include "platform/fault.h"
 
 namespace torva {
@@ -57,6 +58,27 @@ TEST(SizeCommandTextTable, ReplacesThePreviousTable) {
   b.run("size 2");
   EXPECT_EQ(b.cx.mem.text_count, 2);
   EXPECT_EQ(b.cx.mem.text_table[0], std::string(75, ' '));
+}
+
+TEST(SizeCommandTextTable, KeepsAReserveOfFreeMemory) {
+  CommandBench b;
+  b.cx.sh.memory_budget = 2000000;
+  b.run("size [1000,1000] M");
+  ASSERT_FALSE(b.failed());
+  b.run("size [30000] A");
+  ASSERT_FALSE(b.failed());
+  const long free = free_memory(b.cx);
+  // The largest table whose lines and the 32000-byte reserve still fit.
+  const long most = (free - 32000) / 75;
+  ASSERT_GT(most, 1);
+  ASSERT_LT(most, 850);
+  b.run("size " + std::to_string(most + 1));
+  EXPECT_EQ(b.error(), 14);
+  EXPECT_EQ(b.column(), 6);
+  EXPECT_EQ(b.cx.mem.text_capacity, 0);
+  b.run("size " + std::to_string(most));
+  EXPECT_FALSE(b.failed());
+  EXPECT_EQ(b.cx.mem.text_capacity, most);
 }
 
 TEST(SizeCommandTextTable, Faults) {
@@ -132,7 +154,9 @@ TEST(SizeCommandArrays, FaultsAndTheDiscardedGroup) {
       {"size [0] A", 13, 7, false},        {"size [32001] A", 13, 7, false},
       {"size [0.6] A", 13, 7, false},      {"size [-1,4] M", 13, 7, false},
       {"size [3,0] M", 13, 8, false},      {"size [3,32001] M", 13, 8, false},
-      {"size [10 A", 11, 10, false},       {"size [a] A", 3, 7, false},
+      {"size [10 A", 11, 10, false},       {"size [a] A", 3, 8, false},
+      {"size [2+a] A", 3, 10, false},      {"size [] A", 13, 7, false},
+      {"size [", 11, 6, false},            {"size [5]A", 11, 9, true},
       {"size [10]", 11, 10, true},         {"size [10] ", 11, 10, true},
       {"size [10] a", 11, 11, true},       {"size [10] A,b", 11, 13, true},
       {"size [10] A,1", 11, 13, true},     {"size [400] A,B,C", 14, 5, true},
@@ -146,9 +170,7 @@ TEST(SizeCommandArrays, FaultsAndTheDiscardedGroup) {
     ASSERT_FALSE(b.failed());
     b.run(c.line);
     EXPECT_EQ(b.error(), c.error) << c.line;
-    if (c.error != 3) {
-      EXPECT_EQ(b.column(), c.column) << c.line;
-    }
+    EXPECT_EQ(b.column(), c.column) << c.line;
     const std::string line = c.line;
     const bool two_d = line.find(',') < line.find(']');
     const auto& mine = two_d ? b.cx.mem.a2.slot : b.cx.mem.a1.slot;
@@ -245,7 +267,8 @@ TEST(SortCommand, Faults) {
       {"sort A;N", 3, 11, 8},       {"sort A;N;D ", 3, 11, 11},  {"sort B;N;D", 3, 15, 6},
       {"sort a;N;D", 3, 15, 6},     {"sort A;n;D", 3, 3, 8},     {"sort A;N;d", 3, 3, 10},
       {"sort A;N;D", 0, 13, 8},     {"sort A;N;D", 4, 13, 8},    {"sort A;N;D", 0.5f, 13, 8},
-      {"sort $;N;D", 4, 13, 8},
+      {"sort $;N;D", 4, 13, 8},     {"sort A;N;D", 3.5f, 13, 8}, {"sort A;N;d", 4, 13, 8},
+      {"sort 1;N;D", 3, 15, 6},     {"sort B;n;d", 3, 15, 6},    {"sort", 3, 11, 4},
   };
   for (const Case& c : cases) {
     CommandBench b;
@@ -288,7 +311,8 @@ TEST(ArrayReductions, Faults) {
     const char* line;
     int error, column;
   } cases[] = {{"mina A;", 11, 7}, {"suma A", 11, 6}, {"maxa", 11, 4}, {"mina 1;V", 3, 6},
-               {"mina B;V", 15, 6}, {"suma A;v", 3, 8}, {"maxa a;V", 3, 6}};
+               {"mina B;V", 15, 6}, {"suma A;v", 3, 8}, {"maxa a;V", 3, 6},
+               {"mina B;v", 15, 6}, {"maxa a;v", 3, 6}, {"suma A;1", 3, 8}};
   for (const Case& c : cases) {
     CommandBench b;
     b.make_array('A', {1, 2});

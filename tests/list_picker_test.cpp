@@ -145,6 +145,27 @@ TEST(ListPicker, CursorMovesInsideItsPage) {
   }
 }
 
+TEST(ListPicker, FullLastPageAndOneFullPage) {
+  struct Case {
+    int count;
+    const char* keys;
+    int result;
+  } cases[] = {
+      {20, "<PgDn><PgDn><Enter>", 20},  // two full pages: the last one holds ten
+      {20, "<PgDn><Down><Enter>", 11},
+      {20, "<PgDn><PgDn><PgUp><Enter>", 1},
+      {10, "<PgDn><Enter>", 10},        // one page of exactly the page size
+      {10, "<PgUp><Up><Enter>", 10},
+      {11, "<PgDn><Enter>", 11},        // one item on the last page
+      {11, "<PgDn><Up><Up><Enter>", 11},
+  };
+  for (const Case& c : cases) {
+    Bench b(c.keys);
+    EXPECT_EQ(pick_from_list(b.cx, numbered(c.count), c.count, 10, 2, 2), c.result)
+        << c.count << " " << c.keys;
+  }
+}
+
 TEST(ListPicker, ErrorToneForKeysThatCannotAct) {
   Bench b("x<F1><Tab><Enter>");
   pick_from_list(b.cx, numbered(3), 3, 10, 0, 0);

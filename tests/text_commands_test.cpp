@@ -198,6 +198,20 @@ TEST(VvodCommand, LineBreakAfterTheItems) {
   EXPECT_FALSE(b.pc.text.cursor().visible);
 }
 
+TEST(VvodCommand, LineBreakOnTheBottomRowIsAForbiddenAction) {
+  CommandBench b("41<Enter>");
+  b.pc.text.locate(25, 1);
+  try {
+    b.run("vvod 'N? ';N\\");
+    FAIL() << "no fault";
+  } catch (const Fault& f) {
+    EXPECT_EQ(f.code, fault::kIllegalCall);
+  }
+  EXPECT_EQ(b.cx.mem.var['N' - 64], 41.0f) << "the items took effect first";
+  EXPECT_EQ(b.row_text(25), "N? 41");
+  EXPECT_EQ(b.pc.text.row(), 25);
+}
+
 TEST(VvodCommand, Faults) {
   struct Case {
     const char* keys;
@@ -207,7 +221,8 @@ TEST(VvodCommand, Faults) {
   } cases[] = {
       {"", "vvod", 11, 5, 7},       {"", "vvod\\", 11, 5, 7},      {"", "vvod $", 11, 6, 7},
       {"", "vvod $x", 3, 7, 7},     {"", "vvod 'abc", 11, 9, 7},   {"", "vvod 'abc'x'", 11, 12, 7},
-      {"", "vvod a", 11, 6, 7},     {"", "vvod 5", 11, 6, 7},
+      {"", "vvod a", 11, 6, 7},     {"", "vvod 5", 11, 6, 7},     {"", "vvod 'a';$", 11, 10, 7},
+      {"", "vvod 'a';'", 11, 10, 7},
       {"3<Enter>", "vvod A;x", 11, 8, 3},  // items before the fault took effect
   };
   for (const Case& c : cases) {
@@ -258,6 +273,8 @@ TEST(MenuCommand, PicksATextTableLine) {
       {"<Up><Enter>", "menu 2;5;3;10;K", 2},    // only the first n lines are offered
       {"<Enter>", "menu 1+2;2;0;0;K", 1},
       {"<Down><Down><Enter>", "menu 3;2;0;0;K", 1},  // two rows a page: wraps on the first page
+      {"<Enter>", "menu 1;1;1;1;K", 1},              // fourteen characters are enough
+      {"<Down><Enter>", "menu 2.4;5;2.5;9.5;K", 2},   // counts and offsets are rounded
   };
   for (const Case& c : cases) {
     CommandBench b(c.keys);
@@ -291,6 +308,9 @@ TEST(MenuCommand, Faults) {
   } cases[] = {
       {"menu 3;2;2;2;K", 18, 6, 99},    // more items than the table has lines
       {"menu 1;1;1;K", 11, 12, 99},     // shorter than 14
+      {"menu 1;1;1;1K", 11, 13, 99},
+      {"menu 2.6;5;3;10;K", 18, 6, 99},  // compared before it is rounded
+      {"menu 1;1;1;10K", 19, 13, 99},    // the letter is gone before the values are read
       {"menu 1;1;1;1;k", 3, 14, 99},
       {"menu 1;1;1;1;1", 3, 14, 99},
       {"menu 1;1;1;1 K", 19, 13, 99},   // each value needs its ';'
