@@ -1,8 +1,12 @@
-// The about screen's cells and colours, and the usage text of "/?".
+// The about screen's cells and colours, the usage text with the real sizes
+// of the help file and the sample program, and the Russian count forms.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
+#include "home_sizes.h"
 #include "platform/cp866.h"
 #include "platform/headless_frontend.h"
 #include "platform/machine.h"
@@ -129,30 +133,75 @@ TEST(AboutScreenWaitTest, WithoutAKeyItReturnsAndTakesNoScriptKey) {
   EXPECT_EQ(fe.keys_left(), 1u);
 }
 
-// Byte for byte: grave accents are CP866 byte 96, the last line starts
-// with exactly 40 blanks, and no line carries a trailing blank.
-TEST(UsageTextTest, SevenLinesExactly) {
+struct PluralCase {
+  long n;
+  const char* lines;
+  const char* bytes;
+};
+
+class PluralTest : public ::testing::TestWithParam<PluralCase> {};
+
+TEST_P(PluralTest, AgreesWithTheNumber) {
+  const PluralCase& c = GetParam();
+  EXPECT_EQ(cp866_to_utf8(count_lines_ru(c.n)), std::to_string(c.n) + " " + c.lines);
+  EXPECT_EQ(cp866_to_utf8(count_bytes_ru(c.n)), std::to_string(c.n) + " " + c.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, PluralTest,
+    ::testing::Values(PluralCase{0, "строк", "байт"}, PluralCase{1, "строка", "байт"},
+                      PluralCase{2, "строки", "байта"}, PluralCase{3, "строки", "байта"},
+                      PluralCase{4, "строки", "байта"}, PluralCase{5, "строк", "байт"},
+                      PluralCase{10, "строк", "байт"}, PluralCase{11, "строк", "байт"},
+                      PluralCase{12, "строк", "байт"}, PluralCase{14, "строк", "байт"},
+                      PluralCase{15, "строк", "байт"}, PluralCase{21, "строка", "байт"},
+                      PluralCase{22, "строки", "байта"}, PluralCase{25, "строк", "байт"},
+                      PluralCase{101, "строка", "байт"}, PluralCase{111, "строк", "байт"},
+                      PluralCase{112, "строк", "байт"}, PluralCase{122, "строки", "байта"},
+                      PluralCase{308, "строк", "байт"}, PluralCase{715, "строк", "байт"},
+                      PluralCase{7000, "строк", "байт"}, PluralCase{34162, "строки", "байта"},
+                      PluralCase{100011, "строк", "байт"}, PluralCase{1000001, "строка", "байт"}));
+
+// Size of a file of the source tree: its bytes and its CR bytes.
+struct FileSize {
+  long lines = 0, bytes = 0;
+};
+FileSize measure(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in) << path;
+  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  FileSize f;
+  f.bytes = long(data.size());
+  for (char ch : data) f.lines += ch == '\r';
+  return f;
+}
+
+TEST(UsageTextTest, CountsAreThoseOfTheShippedFiles) {
+  FileSize help = measure(std::string(TORVA_SOURCE_DIR) + "/data/TORVA.HLP");
+  FileSize sample = measure(std::string(TORVA_SOURCE_DIR) + "/data/USER/SAMPLE.MRT");
+  EXPECT_EQ(home::kHelpLines, help.lines);
+  EXPECT_EQ(home::kHelpBytes, help.bytes);
+  EXPECT_EQ(home::kSampleLines, sample.lines);
+  EXPECT_EQ(home::kSampleBytes, sample.bytes);
+
+  std::string help_counts = cp866_to_utf8(count_lines_ru(help.lines) + ", " + count_bytes_ru(help.bytes));
+  std::string sample_counts =
+      cp866_to_utf8(count_lines_ru(sample.lines) + ", " + count_bytes_ru(sample.bytes));
   const std::string expected[7] = {
       "`TORVA.EXE` - текстовый миниредактор и интерпретатор языка `Mirtel`.",
-      "Информация содержится в файле помощи `TORVA.HLP` (715 строк, 34162 байта)",
-      "и программе-примере `sample.mrt` (308 строк, 7000 байт).",
+      "Информация содержится в файле помощи `TORVA.HLP` (" + help_counts + ")",
+      "и программе-примере `sample.mrt` (" + sample_counts + ").",
       "Используйте:",
       "`torva.exe /E filename.ext` для редактирования файла",
       "`torva.exe [/R] filename.ext параметры` для выполнения файла",
-      "                                        (с параметрами, если требуется).",
+      std::string(40, ' ') + "(с параметрами, если требуется).",
   };
   std::vector<std::string> lines = usage_lines();
   ASSERT_EQ(lines.size(), 7u);
   for (int i = 0; i < 7; ++i) {
-    const std::string& line = lines[size_t(i)];
-    EXPECT_EQ(line, ru(expected[i])) << i + 1;
-    EXPECT_LT(line.size(), 80u) << i + 1;  // one screen row each, no wrap
-    EXPECT_NE(line.back(), ' ') << i + 1;
+    EXPECT_EQ(cp866_to_utf8(lines[size_t(i)]), expected[i]) << i + 1;
+    EXPECT_LT(lines[size_t(i)].size(), 80u) << i + 1;  // one screen row each, no wrap
   }
-  EXPECT_EQ(lines[0].substr(0, 11), "`TORVA.EXE`");
-  EXPECT_EQ(lines[4].substr(0, 10), "`torva.exe");
-  EXPECT_EQ(lines[5].substr(0, 10), "`torva.exe");
-  EXPECT_EQ(lines[6].find_first_not_of(' '), 40u);
 }
 
 TEST(UsageTextTest, PrintedFromTheCursorInTheCurrentColours) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "home_sizes.h"
 #include "platform/cp866.h"
 #include "platform/fault.h"
 #include "platform/headless_frontend.h"
@@ -373,7 +374,9 @@ TEST(StartUpBinaryTest, QuestionMarkLeavesTheUsageTextAndExitsZero) {
   EXPECT_EQ(r.dump.shown, 0);
   std::vector<std::string> lines = usage_lines();
   for (int i = 0; i < 7; ++i) EXPECT_EQ(r.dump.row(0, 2 + i), cp866_to_utf8(lines[size_t(i)])) << i;
-  EXPECT_EQ(r.dump.row(0, 3), "Информация содержится в файле помощи `TORVA.HLP` (715 строк, 34162 байта)");
+  EXPECT_NE(r.dump.row(0, 3).find(cp866_to_utf8(count_lines_ru(home::kHelpLines)) + ", " +
+                                  cp866_to_utf8(count_bytes_ru(home::kHelpBytes))),
+            std::string::npos);
   EXPECT_EQ(r.dump.row(0, 8), std::string(40, ' ') + "(с параметрами, если требуется).");
   EXPECT_EQ(r.dump.row(0, 9), "");
 }

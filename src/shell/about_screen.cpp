@@ -1,6 +1,7 @@
 // The about screen shown at start and the usage text of "/?".
 #include "shell/about_screen.h"
 
+#include "home_sizes.h"
 #include "platform/cp866.h"
 #include "shell/context.h"
 #include "shell/startup.h"
@@ -22,12 +23,32 @@ const std::array<std::string_view, 9> kAboutLogo = {
 
 const std::string_view kAboutCredit = "Новая редакция для Linux на C++20";
 
+std::string_view russian_plural(long n, std::string_view one, std::string_view few,
+                                std::string_view many) {
+  long m = n < 0 ? -n : n;
+  long tens = m % 100, units = m % 10;
+  if (tens >= 11 && tens <= 14) return many;
+  if (units == 1) return one;
+  if (units >= 2 && units <= 4) return few;
+  return many;
+}
+
+std::string count_lines_ru(long n) {
+  return std::to_string(n) + ' ' + ru(russian_plural(n, "строка", "строки", "строк"));
+}
+
+std::string count_bytes_ru(long n) {
+  return std::to_string(n) + ' ' + ru(russian_plural(n, "байт", "байта", "байт"));
+}
+
 std::vector<std::string> usage_lines() {
   const std::string name = "`torva.exe";
   return {
       "`TORVA.EXE" + ru("` - текстовый миниредактор и интерпретатор языка `Mirtel`."),
-      ru("Информация содержится в файле помощи `TORVA.HLP` (715 строк, 34162 байта)"),
-      ru("и программе-примере `sample.mrt` (308 строк, 7000 байт)."),
+      ru("Информация содержится в файле помощи `TORVA.HLP` (") +
+          count_lines_ru(home::kHelpLines) + ", " + count_bytes_ru(home::kHelpBytes) + ")",
+      ru("и программе-примере `sample.mrt` (") + count_lines_ru(home::kSampleLines) + ", " +
+          count_bytes_ru(home::kSampleBytes) + ").",
       ru("Используйте:"),
       name + ru(" /E filename.ext` для редактирования файла"),
       name + ru(" [/R] filename.ext параметры` для выполнения файла"),
