@@ -124,6 +124,40 @@ TEST_F(Report, DuringARunTheReportRowWaitsAndOpensTheEditor) {
   EXPECT_EQ(cx.sh.stop_message, ru("деление на ноль"));
 }
 
+TEST_F(Report, TheRowNeverScrollsAndLeavesTheCursorAfterIt) {
+  const std::string full =
+      "команда невозможна в графическом режиме экрана в строке 1000 , столбец 76 ";
+  struct Case {
+    int width;
+    size_t shown;  // characters of the report that fit the row
+    int cursor_col;
+  } cases[] = {{80, 74, 75}, {40, 40, 40}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    HeadlessFrontend f = HeadlessFrontend::from_text("x");
+    Machine m(&f);
+    f.attach(m);
+    Context k(m);
+    m.text.set_width(c.width);
+    m.text.locate(1, 1);
+    m.text.print("top");
+    m.text.locate(24, 1);
+    m.text.print("above");
+    k.sh.executing_line = 1000;
+    k.sh.indent_count = 6;
+    raise_error(k, 26, 70);
+    std::string fits = ru(full.c_str()).substr(0, c.shown);
+    fits.erase(fits.find_last_not_of(' ') + 1);
+    EXPECT_EQ(row_utf8(m.text, 0, 25), cp866_to_utf8(fits));
+    EXPECT_EQ(row_utf8(m.text, 0, 24), "above");
+    EXPECT_EQ(row_utf8(m.text, 0, 1), "top");
+    EXPECT_EQ(m.text.row(), 25);
+    EXPECT_EQ(m.text.col(), c.cursor_col);
+    EXPECT_EQ(m.text.foreground(), 14);
+    EXPECT_EQ(m.text.background(), 4);
+  }
+}
+
 TEST_F(Report, TheOutputScreenIsSavedBeforeTheReportCoversIt) {
   pc.text.locate(25, 1);
   pc.text.print("Z");

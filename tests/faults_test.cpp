@@ -142,6 +142,21 @@ TEST_F(Faults, TheReportUsesTheFaultPosition) {
   EXPECT_EQ(cx.sh.stop_message, ru("деление на ноль"));
 }
 
+TEST_F(Faults, OnANarrowScreenTheReportIsCutInsteadOfScrolling) {
+  keys("x");
+  pc.text.set_width(40);  // the main menu's screen
+  pc.text.locate(24, 1);
+  pc.text.print("menu");
+  cx.sh.executing_line = 12;
+  cx.sh.error_column = 7;
+  on_fault(cx, 70);
+  EXPECT_EQ(row_utf8(pc.text, 0, 25), "диск защищен от записи или несовместимый");
+  EXPECT_EQ(row_utf8(pc.text, 0, 24), "menu");
+  EXPECT_EQ(pc.text.row(), 25);
+  EXPECT_EQ(pc.text.col(), 40);
+  EXPECT_EQ(editor_calls, 1);
+}
+
 TEST_F(Faults, OnTheGraphicsScreenOnlyTheForegroundChanges) {
   keys("x");
   cx.gfx.graphics_flag = true;

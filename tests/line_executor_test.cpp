@@ -93,6 +93,9 @@ const ErrorCase kErrors[] = {
     {"$1=$?", 3, 5},
     {"$1=a", 11, 4},
     {"$1=$1'!'", 11, 7},  // the quote right after $1 is the skipped separator
+    {"$1='a''b'", 11, 8},  // so is the quote right after a literal
+    {"$1='", 11, 4},
+    {"$1[]", 11, 5},
     {"$1=%XYZW", 11, 4},
     {"$1=%CH", 11, 4},
     {"$1=%CHR(3 65)", 11, 7},
@@ -102,6 +105,8 @@ const ErrorCase kErrors[] = {
     {"$1=%CHR(-1,65)", 13, 14},
     {"$1=%CHR(1/0,65)", 9, 12},
     {"$1=%MID(1,1,1)", 11, 9},
+    {"$1=%MID($2;2", 11, 10, ab_in_2},
+    {"$1=%MID($2;2,1", 11, 13, ab_in_2},
     {"$1=%MID($x,1,1)", 13, 10},
     {"$1=%MID($2,3,1)", 13, 15, ab_in_2},
     {"$1=%MID($A,1,1)", 18, 15, [](Context& cx) { table_3_of_1_at(cx, 'A', 2); }},
@@ -155,6 +160,14 @@ const ErrorCase kErrors[] = {
     {"A:$1[1+2", 11, 8},
     {"A:$B[1]", 18, 4, [](Context& cx) { table_3_of_1_at(cx, 'B', 2); }},
     {"A:$B[76]", 13, 6, [](Context& cx) { table_3_of_1_at(cx, 'B', 1); }},
+    // the same columns counted from a longer name
+    {"A[1]:$1", 11, 8},
+    {"A[1]:$x[1]", 13, 7},
+    {"A[1]:$1(1)", 3, 8},
+    {"A[1]:$1[4]", 13, 9, abc_in_1},
+    {"A[1]:$B[1]", 18, 7, [](Context& cx) { table_3_of_1_at(cx, 'B', 2); }},
+    {"A[1]#1", 3, 6},
+    {"A[1]#$x", 3, 7},
     {"A[5]:3", 13, 3, [](Context& cx) { declare_1d(cx, "A", 3); }},
     {"A[5]#$1", 13, 3, [](Context& cx) {
        declare_1d(cx, "A", 3);
@@ -165,6 +178,8 @@ const ErrorCase kErrors[] = {
     {"=5", 11, 1},
     {"ЖA=5", 11, 1},
     {"[", 11, 1},
+    {"", 11, 1},
+    {"   ", 11, 1},  // a typed line of blanks
 };
 
 TEST_F(Exec, EveryErrorHasItsNumberAndColumn) {
@@ -226,8 +241,8 @@ TEST_F(Exec, ZeroByZeroFollowsTheDivisionMode) {
   EXPECT_EQ(cx.sh.error_number, 9);
 }
 
-TEST_F(Exec, CommentsLabelsAndBlankLinesExecuteNothingAndDoNotPoll) {
-  for (const char* line : {"! A=1/0", "@loop", "@", "!", "   ", ""}) {
+TEST_F(Exec, CommentsAndLabelsExecuteNothingAndDoNotPoll) {
+  for (const char* line : {"! A=1/0", "@loop", "@", "!", "  !x", "  @"}) {
     SCOPED_TRACE(line);
     pc.push_key(Key::ch('k'));
     cx.sh.error_number = 77;
@@ -265,6 +280,10 @@ const StringCase kStrings[] = {
     {"$1=%mid($2,1,9)", "AB", ab_in_2},
     {"$1=%MID($2,2,0)", "", ab_in_2},
     {"$1=%MID($2,1,1)+%MID($2,2,1)", "AB", ab_in_2},
+    {"$1=%MID($2;2,1)", "B", ab_in_2},  // the character before s is not examined
+    {"$1=%MID($2,1,1)#'C'", "AC", ab_in_2},
+    {"$1=%CHR(2,65)!'B'", "AAB"},
+    {"$1=X;'x'", " 3x", [](Context& cx) { cx.mem.var[24] = 3; }},
     {"$1=$A", "hello", [](Context& cx) {
        declare_text(cx, 2, 2);
        cx.mem.text_table[1].replace(0, 5, "hello");
@@ -511,6 +530,24 @@ TEST_F(Exec, KeysSeenAfterALetterLineBecomeTheLastKeyCode) {
   }
   run("A=2");  // no key: unchanged
   EXPECT_EQ(cx.sh.last_key, 0xE0);
+}
+
+TEST_F(Exec, EveryLetterFormThatSucceedsPolls) {
+  for (const char* line : {"A:5", "A:$1[1]", "X#$3", "B[2]=1", "B[]=?", "C[,]=?1", "goto 3"}) {
+    SCOPED_TRACE(line);
+    Context fresh(pc);
+    fresh.sh.command_mode = true;
+    fresh.mem.str[1] = "x";
+    fresh.mem.str[3] = "2";
+    declare_1d(fresh, "B", 2);
+    declare_2d(fresh, "C", 2, 2);
+    pc.push_key(Key::ch('k'));
+    fresh.sh.line = line;
+    execute_line(fresh);
+    EXPECT_TRUE(fresh.sh.stop_message.empty());
+    EXPECT_EQ(fresh.sh.last_key, 'k');
+    EXPECT_FALSE(pc.key_pending());
+  }
 }
 
 TEST_F(Exec, TheInterruptKeyStopsAfterTheLineDidItsWork) {

@@ -61,6 +61,21 @@ int report_row(const Context& cx) {
   return row < 1 ? 1 : row;
 }
 
+std::string report_text(const std::string& message, int line, int column) {
+  return message + ru(" в строке") + print_form(float(line)) + ru(", столбец") +
+         print_form(float(column));
+}
+
+void write_report_row(TextScreen& t, int row, std::string_view text) {
+  const uint8_t attr = t.attribute();
+  int col = 1;
+  for (unsigned char ch : text) {
+    if (col > t.width()) break;
+    t.put_cell(row, col++, ch, attr);
+  }
+  t.locate(row, col > t.width() ? t.width() : col);
+}
+
 std::string error_text(int number) {
   if (number < -1 || number > 29) return {};
   return ru(kMessages[size_t(number + 1)]);
@@ -76,14 +91,14 @@ void report_error(Context& cx) {
   cx.pc.tone(111, 22);
 
   TextScreen& t = cx.pc.text;
-  t.locate(report_row(cx), 1);
+  const int row = report_row(cx);
+  t.locate(row, 1);
   if (on_text_screen(cx)) t.set_colour(14, 4);
   else t.set_foreground(14);
 
   sh.editor_line = sh.executing_line;
   sh.editor_column = sh.error_column + sh.indent_count;
-  t.print(sh.stop_message + ru(" в строке") + print_form(float(sh.editor_line)) + ru(", столбец") +
-          print_form(float(sh.editor_column)));
+  write_report_row(t, row, report_text(sh.stop_message, sh.editor_line, sh.editor_column));
 
   cx.pc.wait_key();
   sh.continue_line = sh.editor_line;

@@ -1,9 +1,11 @@
 // Interpreter errors: message texts and the one-line report.
 #pragma once
 #include <string>
+#include <string_view>
 
 namespace torva {
 struct Context;
+class TextScreen;
 
 // Message of an error number in CP866; "" for numbers without a message.
 std::string error_text(int number);
@@ -19,6 +21,15 @@ void raise_error(Context& cx, int number, int column);
 // the system's text screen is what the user sees, so only the graphics flag
 // makes it the graphics screen.
 bool on_text_screen(const Context& cx);
+
+// The report of a failing line: the message, " в строке", the line,
+// ", столбец" and the column, both numbers in the print form.
+std::string report_text(const std::string& message, int line, int column);
+
+// Writes text from column 1 of the row in the current colours, cell by cell:
+// a report on the bottom row must not scroll the program's screen, so what
+// does not fit the row is cut. The cursor ends just after the text.
+void write_report_row(TextScreen& t, int row, std::string_view text);
 
 // Row of the report: the message row, kept within the rows the text screen
 // has (the graphics screen's 30 text rows are not drawn yet).

@@ -513,9 +513,8 @@ void execute_line(Context& cx) {
   sh.indent_count = int(lead);
   sh.stop_message.clear();
 
-  // A line of blanks holds nothing to execute (command mode passes them on).
-  if (line.empty()) return;
-  const char f = ascii_upper(line[0]);
+  // A typed line of blanks has no first character: it is no form at all.
+  const char f = ascii_upper(at(line, 1));
   if (f == '!' || f == '@') return;
 
   sh.fill_index = sh.fill_row = sh.fill_col = 0;

@@ -5,7 +5,6 @@
 
 #include "commands/screen_preservation.h"
 #include "lang/error_report.h"
-#include "lang/numbers.h"
 #include "platform/cp866.h"
 #include "platform/fault.h"
 #include "platform/host_files.h"
@@ -31,16 +30,16 @@ void report_at_line(Context& cx) {
   preserve_output_screen(cx, save);
   if (on_text_screen(cx)) t.set_colour(14, 4);
   else t.set_foreground(14);
-  t.locate(report_row(cx), 1);
+  const int row = report_row(cx);
+  t.locate(row, 1);
   sh.editor_line = sh.executing_line;
   sh.editor_column = sh.error_column + sh.indent_count;
   if (sh.editor_line == 0 || sh.editor_column == 0) {
-    t.print(sh.stop_message);
+    write_report_row(t, row, sh.stop_message);
     cx.pc.wait_key();
     exit_program(cx);
   }
-  t.print(sh.stop_message + ru(" в строке") + print_form(float(sh.editor_line)) + ru(", столбец") +
-          print_form(float(sh.editor_column)));
+  write_report_row(t, row, report_text(sh.stop_message, sh.editor_line, sh.editor_column));
   cx.pc.wait_key();
   sh.continue_line = sh.editor_line;
   edit_at_cursor(cx);
@@ -110,7 +109,7 @@ void editor_fatal(Context& cx, int status) {
   TextScreen& t = cx.pc.text;
   t.locate(25, 1);
   t.set_colour(14, 4);
-  t.print(ru("фатальная ошибка редактора, нажмите любую клавишу для выхода"));
+  write_report_row(t, 25, ru("фатальная ошибка редактора, нажмите любую клавишу для выхода"));
   cx.pc.bell();
   cx.pc.wait_key();
   exit_program(cx);
