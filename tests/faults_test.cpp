@@ -157,6 +157,26 @@ TEST_F(Faults, OnANarrowScreenTheReportIsCutInsteadOfScrolling) {
   EXPECT_EQ(editor_calls, 1);
 }
 
+TEST_F(Faults, TheHandlerStaysActiveUntilTheEditorIsLeft) {
+  keys("x");
+  bool active_in_editor = false;
+  uint32_t saved_corner = 0;
+  cx.services.edit_program = [&](Context& c) {
+    active_in_editor = c.fault_active;
+    saved_corner = c.snapshot.cell[25][1];
+    return -1;
+  };
+  pc.text.locate(25, 1);
+  pc.text.print("q");
+  cx.sh.executing_line = 3;
+  cx.sh.error_column = 1;
+  on_fault(cx, 6);
+  EXPECT_TRUE(active_in_editor);
+  EXPECT_FALSE(cx.fault_active);
+  EXPECT_EQ(saved_corner, uint32_t('q') + 256u * 0x07);  // the save came before the report
+  EXPECT_EQ(cx.sh.continue_line, 3);
+}
+
 TEST_F(Faults, OnTheGraphicsScreenOnlyTheForegroundChanges) {
   keys("x");
   cx.gfx.graphics_flag = true;
