@@ -65,6 +65,9 @@ TEST_F(Expression, ArithmeticAndPriorities) {
       {" 7 ", 7},        {"2^0.5", 1.414214f}, {"(-2)^3", -8},      {"(-2)^2", 4},
       {"0^0", 1},        {"1/3", 1.0f / 3},   {"(1+2)*(3+4)", 21},  {"((((5))))", 5},
       {"2*(3+4*(5-1))", 38},
+      // A run of digits and points: "." alone is 0, a second point ends it.
+      {".", 0},          {".5", 0.5f},        {"5.", 5},            {"1..2", 1},
+      {".+1", 1},        {"3*.", 0},          {"1.2.3.4", 1.2f},
       // An operator right after another is no error; it works on what the
       // operands hold: 2*-3 is -3, 2^-1 is -1, -2^2 is -4.
       {"2*-3", -3},      {"2^-1", -1},        {"-2^2", -4},         {"1+", 1},
@@ -190,6 +193,51 @@ TEST_F(Expression, ErrorsAndTheirColumns) {
   }
 }
 
+// Every pop clears the after-letter state, so a bracket after ")" or after
+// an "=" that closed a priority frame is no element; with nothing popped the
+// letter before "=" still takes the bracket.
+TEST_F(Expression, BracketAfterAPop) {
+  declare_arrays();
+  cx.mem.var[1] = 3;  // A
+  ErrorCase bad[] = {{"(A)[1]", 11, 4}, {"1+2*A=[1]", 11, 7}, {"((A))[2]", 11, 6}};
+  for (auto c : bad) {
+    Result r = eval(c.text);
+    EXPECT_EQ(r.error, c.error) << c.text;
+    EXPECT_EQ(r.column, c.column) << c.text;
+  }
+  Result r = eval("2*A=[1]");
+  EXPECT_EQ(r.error, 0);
+  EXPECT_EQ(r.value, 10);  // A[1] replaces the accumulator 2*A
+}
+
+// "=" inside a text applies what is pending and closes priority frames; the
+// scan goes on after it with the expectation it had.
+TEST_F(Expression, EqualsInsideTheText) {
+  cx.mem.var[2] = 4;  // B
+  cx.mem.var[3] = 7;  // C
+  struct Case {
+    const char* text;
+    int start;
+    float value;
+    int error, column;
+  } cases[] = {
+      {"A=B=C", 2, 4, 11, 5},  // C is a second operand after B
+      {"A=B=C", 0, 0, 11, 3},
+      {"X=2+3=*2", 2, 10, 0, 9},
+      {"X=2+3=", 2, 5, 0, 7},
+      {"(1+2*3=)", 0, 7, 0, 9},
+      {"2=+3", 0, 5, 0, 5},
+  };
+  for (auto c : cases) {
+    Result r = eval(c.text, c.start);
+    EXPECT_EQ(r.error, c.error) << c.text << " from " << c.start;
+    EXPECT_EQ(r.column, c.column) << c.text << " from " << c.start;
+    if (c.error == 0) {
+      EXPECT_EQ(r.value, c.value) << c.text << " from " << c.start;
+    }
+  }
+}
+
 TEST_F(Expression, ResultIsTheAccumulatorAlsoOnError) {
   Result r = eval("((1+2)");
   EXPECT_EQ(r.error, 6);
@@ -233,6 +281,18 @@ TEST_F(Expression, NestingLimit) {
   r = eval(mixed);
   EXPECT_EQ(r.error, 5);
   EXPECT_EQ(r.column, 99 + 6);
+  // 101 ")" after 100 "(": the last one finds no frame.
+  r = eval(std::string(100, '(') + "1" + std::string(101, ')'));
+  EXPECT_EQ(r.error, 5);
+  EXPECT_EQ(r.column, 202);
+  // A priority frame at the bottom of a full stack: once it is popped the
+  // stack is empty, and the next operator finds no frame to close.
+  std::string full = "1+2*" + std::string(99, '(') + "3" + std::string(99, ')');
+  for (auto [tail, value] : {std::pair{"-4", 3.0f}, {"", 7.0f}, {"*2", 13.0f}, {"+1-1", 7.0f}}) {
+    r = eval(full + tail);
+    EXPECT_EQ(r.error, 0) << tail;
+    EXPECT_EQ(r.value, value) << tail;
+  }
 }
 
 TEST_F(Expression, OverflowAndZeroToNegativePowerAreFaults) {
@@ -309,6 +369,9 @@ TEST_F(Expression, FillOperands) {
     EXPECT_EQ(r.value, c.value) << c.text;
   }
   EXPECT_EQ(eval("B[,]").error, 11);  // no 2-D fill in progress
+  cx.sh.fill_index = 0.5f;  // never a real fill position: refused, not rounded to 0
+  EXPECT_EQ(eval("B[]").error, 14);
+  cx.sh.fill_index = 2;
 
   cx.sh.fill_index = 0;
   cx.sh.fill_row = 2;

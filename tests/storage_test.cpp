@@ -63,6 +63,15 @@ TEST_F(StorageTest, BlankTextTableOverwritesLines) {
   EXPECT_EQ(cx.mem.text_table, std::vector<std::string>(2, std::string(75, ' ')));
 }
 
+TEST_F(StorageTest, BlankTextTableWithoutCapacityIsEmpty) {
+  cx.mem.text_table = {"abc"};
+  for (int capacity : {0, -3}) {
+    cx.mem.text_capacity = capacity;
+    blank_text_table(cx);
+    EXPECT_TRUE(cx.mem.text_table.empty()) << capacity;
+  }
+}
+
 TEST_F(StorageTest, ParseStringVariable) {
   struct Case {
     const char* line;
@@ -87,7 +96,7 @@ TEST_F(StorageTest, ParseTextRef) {
     int result, error;
   } cases[] = {
       {"$7", 0, 7, 0},     {"$A", 1, -1, 0},    {"$a", 5, -5, 0},   {"$A", 2.5f, -2, 0},
-      {"$A", 3.5f, -4, 0}, {"$A", 0.6f, 0, 13}, {"$A", 0, 0, 13},   {"$A", -1, 0, 13},
+      {"$A", 3.5f, -4, 0}, {"$A", 4.5f, -4, 0},   {"$A", 1.5f, -2, 0},  {"$A", 0.6f, 0, 13}, {"$A", 0, 0, 13},   {"$A", -1, 0, 13},
       {"$A", 5.4f, 0, 13}, {"$A", 6, 0, 13},    {"$%", 1, 0, 3},    {"$", 1, 0, 3},
       {"$\xa0", 1, 0, 3},  // a Cyrillic letter is not a name
   };
@@ -136,6 +145,10 @@ TEST_F(StorageTest, ParseIndex) {
       {"A[x]=1", 3, 3, 1, 0, 0, 5, 3, 4},   // the index text's own error
       {"A[1,x]=1", 3, 3, 2, 1, 0, 7, 3, 6},
       {"A[5/0]=1", 3, 3, 1, 0, 0, 7, 9, 7},
+      {"A[x,1]=1", 3, 3, 2, 0, 0, 7, 3, 4},    // the first index stops it
+      {"A[1,2/0]=1", 3, 3, 2, 1, 0, 9, 9, 9},  // the second index counts on
+      {"A[B,B*B]=1", 3, 3, 2, 4, 16, 9, 0, 9},
+      {"A[,]=1", 3, 3, 2, 0, 0, 5, 0, 5},      // two empty texts are two zeros
   };
   for (auto c : cases) {
     cx.sh.line = c.line;

@@ -55,6 +55,7 @@ struct Evaluator {
   int length;  // with the end marker
   float acc = 0, left = 0;
   int op = kNone, function = 0, depth = 0;
+  bool after_letter = false;  // only right after a letter may "[" follow
   Frame stack[kFrames];  // stack[depth - 1] is the top; only written frames are read
 
   Evaluator(Context& c, std::string_view t) : cx(c), text(t), length(int(t.size()) + 1) {}
@@ -159,6 +160,7 @@ struct Evaluator {
     left = f.value;
     function = f.function;
     op = f.op;
+    after_letter = false;
     int fn = function;
     function = 0;
     return apply_function(fn);
@@ -176,7 +178,6 @@ float Evaluator::run(int start) {
     sh.error_number = 1;
     return 0;
   }
-  bool after_letter = false;
   int expect = 0;  // 0 start or after "(" or a function name, 1 after an operator, -1 after an operand
   int letter = 0;
   int p = start + 1;
@@ -323,16 +324,21 @@ float Evaluator::run(int start) {
 }
 
 // Element of a 1-D array by a float index already checked against the bounds.
+// The rounded index is checked again so that storage out of step with its
+// sizes is a fault, never a read of another array's element.
 float element1(ArrayGroup1D& g, int slot, float i) {
-  size_t at = size_t(slot - 1) * size_t(g.length) + size_t(round_even(i) - 1);
-  if (slot < 1 || at >= g.block.size()) raise_fault(fault::kInternal);  // storage out of step
+  int64_t k = round_even(i);
+  if (slot < 1 || k < 1 || k > g.length) raise_fault(fault::kInternal);
+  size_t at = size_t(slot - 1) * size_t(g.length) + size_t(k - 1);
+  if (at >= g.block.size()) raise_fault(fault::kInternal);
   return g.block[at];
 }
 
 float element2(ArrayGroup2D& g, int slot, float r, float c) {
-  size_t at = (size_t(slot - 1) * size_t(g.rows) + size_t(round_even(r) - 1)) * size_t(g.cols) +
-              size_t(round_even(c) - 1);
-  if (slot < 1 || at >= g.block.size()) raise_fault(fault::kInternal);
+  int64_t kr = round_even(r), kc = round_even(c);
+  if (slot < 1 || kr < 1 || kr > g.rows || kc < 1 || kc > g.cols) raise_fault(fault::kInternal);
+  size_t at = (size_t(slot - 1) * size_t(g.rows) + size_t(kr - 1)) * size_t(g.cols) + size_t(kc - 1);
+  if (at >= g.block.size()) raise_fault(fault::kInternal);
   return g.block[at];
 }
 
@@ -357,7 +363,7 @@ float read_array_element(Context& cx, int letter, std::string_view inner) {
     if (s1 == 0) return fail(15, 1);
     sh.error_column++;
     if (!(sh.fill_index > 0)) return fail(11, 0);
-    if (sh.fill_index > float(mem.a1.length)) return fail(14, 0);
+    if (sh.fill_index < 1 || sh.fill_index > float(mem.a1.length)) return fail(14, 0);
     return element1(mem.a1, s1, sh.fill_index);
   }
   if (inner == ",") {  // X[,]

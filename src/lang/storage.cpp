@@ -30,7 +30,8 @@ void reset_2d_group(Context& cx) {
 }
 
 void blank_text_table(Context& cx) {
-  cx.mem.text_table.assign(size_t(cx.mem.text_capacity), std::string(Storage::kTextWidth, ' '));
+  size_t n = cx.mem.text_capacity > 0 ? size_t(cx.mem.text_capacity) : 0;  // never a negative size
+  cx.mem.text_table.assign(n, std::string(Storage::kTextWidth, ' '));
 }
 
 namespace {
