@@ -19,6 +19,7 @@
 #include "platform/options.h"
 #include "platform/terminal_frontend.h"
 #include "shell/context.h"
+#include "shell/services.h"
 #include "shell/startup.h"
 
 namespace {
@@ -101,6 +102,7 @@ int main(int argc, char** argv) {
   if (headless) headless->attach(pc);
   auto cx = std::make_unique<Context>(pc);
   cx->sh.exe_path = own_dos_path();
+  install_services(*cx);
 
   int status = 0;
   std::string internal;  // what went wrong, when something escaped the shell

@@ -93,6 +93,9 @@ struct Context {
   std::mt19937 rng{12345};
   bool fault_active = false;  // on_fault is working
   int last_pick = 0;          // list picker's remembered item
+  int help_top = 0;           // help viewer's scroll position
+  float calc_value = 0;       // calculator's display value
+  float calc_memory = 0;      // calculator's memory cell
   Services services;
 };
 
