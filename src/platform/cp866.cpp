@@ -94,6 +94,21 @@ std::string cp866_upper(std::string_view cp866) {
   return out;
 }
 
+char cp866_lower(char c) {
+  unsigned char b = static_cast<unsigned char>(c);
+  if (b >= 'A' && b <= 'Z') return char(b + 32);
+  if (b >= 0x80 && b <= 0x8F) return char(b + 0x20);  // А..П -> а..п
+  if (b >= 0x90 && b <= 0x9F) return char(b + 0x50);  // Р..Я -> р..я
+  if (b == 0xF0) return char(0xF1);                   // Ё -> ё
+  return c;
+}
+
+std::string cp866_lower(std::string_view cp866) {
+  std::string out(cp866);
+  for (char& c : out) c = cp866_lower(c);
+  return out;
+}
+
 std::string utf8_to_cp866(std::string_view in) {
   std::string out;
   out.reserve(in.size());

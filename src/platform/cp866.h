@@ -26,6 +26,9 @@ inline char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) :
 // gave the command tail and as file names are compared.
 char cp866_upper(char c);
 std::string cp866_upper(std::string_view cp866);
+// Lower-case, the other way round (file names are shown in small letters).
+char cp866_lower(char c);
+std::string cp866_lower(std::string_view cp866);
 
 // The system's own Russian texts are written as UTF-8 literals in the source.
 inline std::string ru(std::string_view utf8) { return utf8_to_cp866(utf8); }
