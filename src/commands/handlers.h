@@ -41,4 +41,12 @@ void cmd_incr(Context& cx);
 void cmd_decr(Context& cx);
 void cmd_radi(Context& cx);
 void cmd_grds(Context& cx);
+
+// The disk and the host's command interpreter.
+void cmd_lenf(Context& cx);
+void cmd_udal(Context& cx);
+void cmd_file(Context& cx);
+void cmd_path(Context& cx);
+void cmd_free(Context& cx);
+void cmd_dosc(Context& cx);
 }  // namespace torva

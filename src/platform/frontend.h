@@ -1,6 +1,7 @@
 // A frontend shows the virtual PC and feeds it keys; the machine owns all
 // state. Frontends: headless (key script, dump), terminal (ANSI/UTF-8).
 #pragma once
+#include <functional>
 #include <optional>
 
 #include "platform/key.h"
@@ -38,6 +39,14 @@ class Frontend {
   // play it. The bell too.
   virtual void tone(int freq, int ticks) { (void)freq; (void)ticks; }
   virtual void bell() {}
+
+  // Hands the host terminal to `run` (another program that talks to the
+  // user there) and takes it back afterwards, redrawing everything. Returns
+  // false, running nothing, when there is no terminal to lend.
+  virtual bool lend_terminal(const std::function<void()>& run) {
+    (void)run;
+    return false;
+  }
 
   // The session ends with this status: final output, restore the host.
   virtual void finish(Machine& pc, int status) { (void)pc; (void)status; }

@@ -121,6 +121,25 @@ class TerminalFrontend final : public Frontend {
     if (!finished_) session_->write("\a");
   }
 
+  // The terminal is the other program's while it runs, as it was before we
+  // took it; then ours again, drawn anew (its screen is gone). Keys typed
+  // to it are not ours.
+  bool lend_terminal(const std::function<void()>& run) override {
+    if (finished_ || hung_up_) return false;
+    struct Retake {
+      TerminalFrontend& fe;
+      ~Retake() {
+        fe.session_->resume();
+        fe.take_resize();
+        if (fe.shown_) fe.draw(fe.shown_->text, steady_now());
+      }
+    };
+    session_->restore();
+    Retake retake{*this};
+    run();
+    return true;
+  }
+
   // The terminal goes back to how it was, and the last screen stays
   // readable below the prompt, as a DOS program's screen stayed after it
   // ended (the usage text of "/?", an option message, a program's output).

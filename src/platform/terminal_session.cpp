@@ -217,6 +217,13 @@ TerminalSession::~TerminalSession() {
 
 void TerminalSession::restore() { restore_now(); }
 bool TerminalSession::active() const { return g_active; }
+
+void TerminalSession::resume() {
+  if (g_active) return;
+  enter_now();
+  g_redraw = 1;
+  wake();
+}
 int TerminalSession::input_fd() const { return kIn; }
 int TerminalSession::wake_fd() const { return g_wake[0]; }
 

@@ -19,6 +19,9 @@ class TerminalSession {
   // restores the saved modes. Safe to call more than once.
   void restore();
   bool active() const;
+  // Takes the terminal again after restore() (raw mode, alternate screen);
+  // the next take_redraw() is true.
+  void resume();
 
   int input_fd() const;
   // Readable after a resize or a resume from suspension; drain with

@@ -1,0 +1,235 @@
+// dosc: the host's command interpreter, run from a program line.
+#include "commands/os_command.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "commands/handlers.h"
+#include "commands/operands.h"
+#include "lang/error_report.h"
+#include "platform/cp866.h"
+#include "platform/fault.h"
+#include "platform/host_files.h"
+#include "shell/context.h"
+
+extern char** environ;
+
+namespace torva {
+namespace {
+
+// The program's text in the host's encoding. ASCII (controls included)
+// passes as it is; only the Russian half of the code page is converted.
+std::string host_text(const std::string& cp866) {
+  std::string out;
+  for (char c : cp866) {
+    if (static_cast<unsigned char>(c) < 0x80) out += c;
+    else out += cp866_to_utf8(std::string_view(&c, 1));
+  }
+  return out;
+}
+
+// Length of the longest prefix that ends on a whole UTF-8 character, so a
+// character split between two reads is converted once it is complete.
+size_t whole_characters(const std::string& s) {
+  size_t n = s.size();
+  for (size_t back = 1; back <= 3 && back <= n; ++back) {
+    unsigned char c = static_cast<unsigned char>(s[n - back]);
+    if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+    size_t need = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+    return need > back ? n - back : n;
+  }
+  return n;
+}
+
+// Spawn settings shared by both ways: the child gets default handling of
+// the signals a terminal sends and an empty signal mask.
+struct SpawnSetup {
+  posix_spawnattr_t attr;
+  posix_spawn_file_actions_t actions;
+  SpawnSetup(bool own_group) {
+    posix_spawnattr_init(&attr);
+    posix_spawn_file_actions_init(&actions);
+    sigset_t defaults, empty;
+    sigemptyset(&defaults);
+    for (int s : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGPIPE, SIGHUP, SIGTERM})
+      sigaddset(&defaults, s);
+    sigemptyset(&empty);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setsigmask(&attr, &empty);
+    short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+    if (own_group) {
+      // Its own process group, so that an interrupt reaches everything it started.
+      posix_spawnattr_setpgroup(&attr, 0);
+      flags |= POSIX_SPAWN_SETPGROUP;
+    }
+    posix_spawnattr_setflags(&attr, flags);
+  }
+  ~SpawnSetup() {
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+  }
+  SpawnSetup(const SpawnSetup&) = delete;
+  SpawnSetup& operator=(const SpawnSetup&) = delete;
+};
+
+pid_t spawn(SpawnSetup& s, const std::string& shell, std::vector<std::string> args) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  int rc = posix_spawn(&pid, shell.c_str(), &s.actions, &s.attr, argv.data(), environ);
+  if (rc != 0) raise_fault(fault_for_errno(rc));
+  return pid;
+}
+
+// Waits for the child's end; the status, or nothing when it is still running.
+std::optional<int> reap(pid_t pid, bool block) {
+  for (;;) {
+    int status = 0;
+    pid_t r = waitpid(pid, &status, block ? 0 : WNOHANG);
+    if (r == pid) return status;
+    if (r == 0) return std::nullopt;
+    if (errno != EINTR) return 0;  // not ours to wait for any more
+  }
+}
+
+// Signals the terminal sends to our process group are the child's business
+// while it owns the terminal.
+struct IgnoreTerminalSignals {
+  static constexpr int kSignals[] = {SIGINT, SIGQUIT, SIGTSTP};
+  struct sigaction old[3];
+  IgnoreTerminalSignals() {
+    struct sigaction ign{};
+    ign.sa_handler = SIG_IGN;
+    sigemptyset(&ign.sa_mask);
+    for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &ign, &old[i]);
+  }
+  ~IgnoreTerminalSignals() {
+    for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &old[i], nullptr);
+  }
+};
+
+struct Fd {
+  int fd = -1;
+  ~Fd() {
+    if (fd >= 0) close(fd);
+  }
+};
+
+}  // namespace
+
+void print_host_text(Context& cx, const std::string& utf8) {
+  TextScreen& t = cx.pc.text;
+  for (char c : utf8_to_cp866(utf8)) {
+    if (c == '\n') {
+      t.put_char(13);
+      t.put_char(10);
+    } else if (c == '\t') {
+      do t.put_char(' ');
+      while ((t.col() - 1) % 8 != 0 && t.col() < t.width());
+    } else {
+      t.put_char(static_cast<uint8_t>(c));
+    }
+  }
+}
+
+int run_host_command(Context& cx, const std::string& shell, const std::string& command) {
+  int p[2];
+  if (pipe2(p, O_CLOEXEC) != 0) raise_errno_fault();
+  Fd out{p[0]}, in{p[1]};
+  SpawnSetup s(true);
+  posix_spawn_file_actions_addopen(&s.actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&s.actions, in.fd, 1);
+  posix_spawn_file_actions_adddup2(&s.actions, in.fd, 2);
+  pid_t pid = spawn(s, shell, {shell, "-c", command});
+  close(in.fd);
+  in.fd = -1;
+  fcntl(out.fd, F_SETFL, fcntl(out.fd, F_GETFL) | O_NONBLOCK);
+
+  std::string pending;
+  // Reads what is there; false once every writer has gone.
+  auto drain = [&] {
+    char buf[4096];
+    for (;;) {
+      ssize_t n = read(out.fd, buf, sizeof buf);
+      if (n > 0) pending.append(buf, size_t(n));
+      else if (n < 0 && errno == EINTR) continue;
+      else return n != 0;
+    }
+  };
+  std::vector<Key> typed;  // keys typed meanwhile, queued again afterwards
+  std::optional<int> status;
+  int interrupts = 0;
+  for (bool open = true; open;) {
+    pollfd pf{out.fd, POLLIN, 0};
+    poll(&pf, 1, 50);
+    open = drain();
+    // Something it started in the background may hold the pipe open: the
+    // command is over when the shell itself has ended and its output is in.
+    if (open && (status = reap(pid, false))) open = (drain(), false);
+    size_t whole = whole_characters(pending);
+    if (whole > 0) {
+      print_host_text(cx, pending.substr(0, whole));
+      pending.erase(0, whole);
+    }
+    while (std::optional<Key> k = cx.pc.poll_key()) {
+      typed.push_back(*k);
+      if (!k->extended() && k->code == keycode::kInterrupt && !status)
+        kill(-pid, ++interrupts == 1 ? SIGTERM : SIGKILL);
+    }
+    cx.pc.present();
+  }
+  if (!pending.empty()) print_host_text(cx, pending);
+  if (!status) status = reap(pid, true);
+  for (Key k : typed) cx.pc.push_key(k);
+  cx.pc.present(true);
+  return *status;
+}
+
+bool run_host_shell(Context& cx, const std::string& shell) {
+  Frontend* fe = cx.pc.frontend();
+  if (!fe) return false;
+  bool lent = fe->lend_terminal([&] {
+    SpawnSetup s(false);
+    IgnoreTerminalSignals quiet;
+    pid_t pid = spawn(s, shell, {shell, "-i"});
+    reap(pid, true);
+  });
+  if (lent) cx.pc.present(true);
+  return lent;
+}
+
+void cmd_dosc(Context& cx) {
+  int which = 0;
+  if (line_length(cx) >= 6) {
+    if (column_char(cx, 6) != '$') {
+      raise_error(cx, 3, 6);
+      return;
+    }
+    char d = column_char(cx, 7);
+    if (!is_digit(d)) {
+      raise_error(cx, 3, 7);
+      return;
+    }
+    which = d - '0';
+  }
+  const std::string& text = cx.mem.str[size_t(which)];
+  if (text.empty()) {
+    // An empty command line: the user's own shell, where there is a terminal.
+    const char* user_shell = std::getenv("SHELL");
+    run_host_shell(cx, user_shell && *user_shell ? user_shell : "/bin/sh");
+    return;
+  }
+  run_host_command(cx, "/bin/sh", host_text(text));
+}
+
+}  // namespace torva

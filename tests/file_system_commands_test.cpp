@@ -1,0 +1,509 @@
+// lenf, udal, file, path, free and dosc on real files in a scratch folder
+// that is the working directory (drive C:'s current directory) meanwhile.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "command_fixture.h"
+#include "commands/os_command.h"
+#include "platform/fault.h"
+#include "platform/host_files.h"
+
+namespace torva {
+namespace {
+
+namespace fs = std::filesystem;
+using test::CommandBench;
+
+class FileCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/torva_fs_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    root = tmpl;
+    old_cwd = fs::current_path();
+    fs::current_path(root);
+    dos_cwd = dos_path_of_host(root);
+  }
+  void TearDown() override {
+    fs::current_path(old_cwd);
+    fs::remove_all(root);
+  }
+  void put(const std::string& rel, const std::string& bytes) {
+    std::ofstream(root + "/" + rel, std::ios::binary) << bytes;
+  }
+  std::string bytes_of(const std::string& rel) {
+    std::ifstream in(root + "/" + rel, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  bool exists(const std::string& rel) { return fs::exists(fs::symlink_status(root + "/" + rel)); }
+
+  // A text table of n lines in use, each marked with its number.
+  void table(CommandBench& b, int n) {
+    auto& m = b.cx.mem;
+    m.text_table.clear();
+    for (int i = 1; i <= n; ++i) {
+      std::string s = "line " + std::to_string(i);
+      s.resize(Storage::kTextWidth, ' ');
+      m.text_table.push_back(s);
+    }
+    m.text_capacity = m.text_count = n;
+  }
+
+  // The fault code a command line raises; 0 when it raises none.
+  static int fault_of(CommandBench& b, const std::string& line) {
+    try {
+      b.run(line);
+    } catch (const Fault& f) {
+      return f.code;
+    }
+    return 0;
+  }
+
+  std::string root, dos_cwd;
+  fs::path old_cwd;
+};
+
+std::string padded(std::string s) {
+  s.resize(Storage::kTextWidth, ' ');
+  return s;
+}
+
+// ---- lenf
+
+TEST_F(FileCommands, LenfStoresTheLengthOrMinusOne) {
+  put("empty.txt", "");
+  put("big.dat", std::string(5000, 'x'));
+  put("Mixed.TXT", "abc");
+  fs::create_directory(root + "/sub");
+  struct Case {
+    std::string line;
+    float expected;
+  } cases[] = {
+      {"lenf 'nosuch.txt' X", -1},
+      {"lenf 'empty.txt' X", 0},
+      {"lenf 'big.dat' X", 5000},
+      {"lenf 'BIG.DAT' X", 5000},          // found without regard to case
+      {"lenf 'mixed.txt' X", 3},
+      {"lenf 'sub' X", -1},                // a directory is no file
+      {"lenf 'nodir\\a.txt' X", -1},       // nor is a missing folder an error
+      {"lenf 'Q:big.dat' X", -1},          // nor a missing drive
+      {"lenf 'big.dat' Xtra", 5000},       // anything after the letter is ignored
+      {"lenf $1 X", 5000},
+  };
+  for (const Case& c : cases) {
+    CommandBench b;
+    b.cx.mem.str[1] = "big.dat";
+    b.cx.mem.var[24] = 77;
+    b.run(c.line);
+    EXPECT_FALSE(b.failed()) << c.line;
+    EXPECT_EQ(b.cx.mem.var[24], c.expected) << c.line;
+  }
+}
+
+TEST_F(FileCommands, LenfNeedsALetterAfterTheName) {
+  put("a.txt", "abc");
+  struct Case {
+    std::string line;
+    int error, column;
+  } cases[] = {
+      {"lenf 'a.txt'", 11, 14},   // ends before the letter's column
+      {"lenf 'a.txt' ", 11, 14},
+      {"lenf 'a.txt' x", 3, 14},  // small letters are not variables
+      {"lenf 'a.txt' 5", 3, 14},
+      {"lenf $1", 11, 9},
+      {"lenf $1 ;", 3, 9},
+      {"lenf 'a.txt", 11, 12},    // the file operand's own faults
+      {"lenf", 11, 5},
+  };
+  for (const Case& c : cases) {
+    CommandBench b;
+    b.cx.mem.str[1] = "a.txt";
+    b.cx.mem.var[24] = 77;
+    b.run(c.line);
+    EXPECT_TRUE(b.failed()) << c.line;
+    EXPECT_EQ(b.error(), c.error) << c.line;
+    EXPECT_EQ(b.column(), c.column) << c.line;
+    EXPECT_EQ(b.cx.mem.var[24], 77) << c.line;
+  }
+}
+
+TEST_F(FileCommands, LenfOfAMaskThatMatchesIsABadFileName) {
+  put("a.txt", "abc");
+  CommandBench b;
+  EXPECT_EQ(fault_of(b, "lenf '*.txt' X"), fault::kBadFileName);
+}
+
+// ---- udal
+
+TEST_F(FileCommands, UdalOverwritesEveryByteWithZerosThenDeletes) {
+  // A second name for the same file keeps its contents visible after the
+  // first name is gone.
+  struct Case {
+    size_t old_size, written;
+  } cases[] = {{0, 4096}, {1, 4096}, {4095, 4096}, {4096, 8192}, {5000, 8192}, {8193, 12288}};
+  for (const Case& c : cases) {
+    put("victim.txt", std::string(c.old_size, 'S'));
+    fs::remove(root + "/witness");
+    fs::create_hard_link(root + "/victim.txt", root + "/witness");
+    CommandBench b;
+    b.run("udal 'VICTIM.TXT'");
+    EXPECT_FALSE(b.failed()) << c.old_size;
+    EXPECT_FALSE(exists("victim.txt")) << c.old_size;
+    EXPECT_EQ(bytes_of("witness"), std::string(c.written, '\0')) << c.old_size;
+  }
+}
+
+TEST_F(FileCommands, UdalOfAMissingFileCreatesZerosAndLeavesNothing) {
+  {
+    CommandBench b;
+    b.cx.mem.str[2] = "new.txt";
+    b.run("udal $2 anything after is ignored");
+    EXPECT_FALSE(b.failed());
+    EXPECT_FALSE(exists("new.txt"));
+  }
+  // Through a link to a file not yet there, the created file can be seen.
+  fs::create_symlink(root + "/target", root + "/link");
+  CommandBench b;
+  b.run("udal 'link'");
+  EXPECT_FALSE(exists("link"));
+  EXPECT_EQ(bytes_of("target"), std::string(4096, '\0'));
+}
+
+TEST_F(FileCommands, UdalRefusalsAreFaults) {
+  fs::create_directory(root + "/sub");
+  put("a.txt", "keep");
+  struct Case {
+    std::string line;
+    int fault;
+  } cases[] = {
+      {"udal 'nodir\\x.txt'", fault::kPathNotFound},
+      {"udal 'Q:x.txt'", fault::kPathNotFound},
+      {"udal 'sub'", fault::kPathAccess},
+      {"udal '*.txt'", fault::kBadFileName},
+      {"udal 'a?txt'", fault::kBadFileName},
+  };
+  for (const Case& c : cases) {
+    CommandBench b;
+    EXPECT_EQ(fault_of(b, c.line), c.fault) << c.line;
+  }
+  EXPECT_EQ(bytes_of("a.txt"), "keep");
+  EXPECT_TRUE(fs::is_directory(root + "/sub"));
+  if (geteuid() != 0) {  // the superuser writes read-only files regardless
+    chmod((root + "/a.txt").c_str(), 0444);
+    CommandBench b;
+    EXPECT_EQ(fault_of(b, "udal 'a.txt'"), fault::kPermissionDenied);
+    EXPECT_EQ(bytes_of("a.txt"), "keep");
+  }
+}
+
+TEST_F(FileCommands, UdalOperandFaults) {
+  struct Case {
+    std::string line;
+    int error, column;
+  } cases[] = {{"udal", 11, 5}, {"udal ''", 11, 8}, {"udal x.txt", 11, 6}, {"udal $x", 3, 7}};
+  for (const Case& c : cases) {
+    CommandBench b;
+    b.run(c.line);
+    EXPECT_EQ(b.error(), c.error) << c.line;
+    EXPECT_EQ(b.column(), c.column) << c.line;
+  }
+}
+
+// ---- file
+
+TEST_F(FileCommands, FileListsMatchingNamesIntoTheTextTable) {
+  put("a.txt", "");
+  put("B.TXT", "");
+  put("c.dat", "");
+  fs::create_directory(root + "/dir.txt");  // directories are not listed
+  CommandBench b;
+  table(b, 5);
+  b.run("file '*.txt' N");
+  ASSERT_FALSE(b.failed());
+  EXPECT_EQ(b.cx.mem.var[14], 2);
+  std::set<std::string> listed{b.cx.mem.text_table[0], b.cx.mem.text_table[1]};
+  EXPECT_EQ(listed, (std::set<std::string>{padded("a.txt"), padded("b.txt")}));
+  EXPECT_EQ(b.cx.mem.text_table[2], padded("line 3"));
+  EXPECT_EQ(b.cx.mem.text_count, 5);
+}
+
+TEST_F(FileCommands, FileCountsFailuresAndEmptyMatches) {
+  put("a.txt", "");
+  struct Case {
+    std::string line;
+    float expected;
+  } cases[] = {
+      {"file '*.zzz' N", 0},         // nothing matched
+      {"file 'Q:*.*' N", -1},        // no such drive
+      {"file 'nodir\\*.*' N", -1},   // no such folder
+      {"file '*.*' N", 1},
+      {"file 'A.TXT' N", 1},
+      {"file $3 N", 1},
+  };
+  for (const Case& c : cases) {
+    CommandBench b;
+    table(b, 3);
+    b.cx.mem.str[3] = "*.txt";
+    b.cx.mem.var[14] = 77;
+    b.run(c.line);
+    EXPECT_FALSE(b.failed()) << c.line;
+    EXPECT_EQ(b.cx.mem.var[14], c.expected) << c.line;
+  }
+}
+
+TEST_F(FileCommands, FileNeedsRoomInTheTableAndALetter) {
+  for (const char* n : {"1.txt", "2.txt", "3.txt", "4.txt", "5.txt"}) put(n, "");
+  struct Case {
+    std::string line;
+    int lines, error, column;
+  } cases[] = {
+      {"file '*.txt' N", 3, 18, 14},  // five names, three lines in use
+      {"file $3 N", 4, 18, 9},
+      {"file '*.txt' N", 0, 18, 14},
+      {"file '*.txt'", 5, 11, 14},
+      {"file '*.txt' n", 5, 3, 14},
+      {"file $3", 5, 11, 9},
+  };
+  for (const Case& c : cases) {
+    CommandBench b;
+    table(b, c.lines);
+    b.cx.mem.str[3] = "*.txt";
+    b.cx.mem.var[14] = 77;
+    b.run(c.line);
+    EXPECT_EQ(b.error(), c.error) << c.line;
+    EXPECT_EQ(b.column(), c.column) << c.line;
+    EXPECT_EQ(b.cx.mem.var[14], 77) << c.line;
+    for (int i = 0; i < c.lines; ++i)
+      EXPECT_EQ(b.cx.mem.text_table[size_t(i)], padded("line " + std::to_string(i + 1))) << c.line;
+  }
+  CommandBench b;
+  table(b, 5);
+  b.run("file '*.txt' N");
+  EXPECT_FALSE(b.failed());
+  EXPECT_EQ(b.cx.mem.var[14], 5);
+}
+
+// ---- path
+
+TEST_F(FileCommands, PathStoresTheAbsoluteDirectory) {
+  struct Case {
+    std::string spec, directory;
+  } cases[] = {
+      {"data\\a.txt", dos_cwd + "\\DATA\\"},
+      {"prog", dos_cwd + "\\"},
+      {"\\x\\y.txt", "C:\\X\\"},
+      {"c:\\work\\", "C:\\WORK\\"},
+      {"..\\x.mrt", dos_cwd + "\\..\\"},  // refused by the name check, stored all the same
+  };
+  for (const Case& c : cases) {
+    CommandBench b;
+    b.cx.mem.str[1] = c.spec;
+    b.run("path $1");
+    EXPECT_FALSE(b.failed()) << c.spec;
+    EXPECT_EQ(b.cx.mem.str[1], c.directory) << c.spec;
+  }
+}
+
+TEST_F(FileCommands, PathOfAQuotedNameChangesNoVariable) {
+  CommandBench b;
+  for (int i = 0; i < 10; ++i) b.cx.mem.str[size_t(i)] = "s" + std::to_string(i);
+  b.run("path 'data\\a.txt'");
+  EXPECT_FALSE(b.failed());
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(b.cx.mem.str[size_t(i)], "s" + std::to_string(i));
+  b.run("path $x");
+  EXPECT_EQ(b.error(), 3);
+  EXPECT_EQ(b.column(), 7);
+}
+
+// ---- free
+
+TEST_F(FileCommands, FreeStoresTheSpaceOfTheDriveInTheVariable) {
+  // Drive C: is the host's; every other letter is missing. The number is
+  // rounded halves to even, so 2.5 is B: and 3.5 is D:.
+  struct Case {
+    float drive;
+    bool present;
+  } cases[] = {{0, true},    {3, true},   {2.6f, true}, {3.4f, true}, {1, false},
+               {2, false},   {4, false},  {2.5f, false}, {3.5f, false}, {26, false},
+               {25.6f, false}, {-0.0f, true}};
+  for (const Case& c : cases) {
+    CommandBench b;
+    b.cx.mem.var[4] = c.drive;
+    b.cx.mem.var[2] = 77;
+    b.run("free D,B");
+    EXPECT_FALSE(b.failed()) << c.drive;
+    if (c.present) EXPECT_GE(b.cx.mem.var[2], 0) << c.drive;
+    else EXPECT_EQ(b.cx.mem.var[2], -2) << c.drive;
+  }
+}
+
+TEST_F(FileCommands, FreeChecksItsLayoutAndTheDriveNumber) {
+  struct Case {
+    std::string line;
+    float drive;
+    int error, column;
+  } cases[] = {
+      {"free D,B", 27, 3, 6},
+      {"free D,B", 26.4f, 3, 6},  // compared before it is rounded
+      {"free D,B", -0.1f, 3, 6},
+      {"free D,B", -1, 3, 6},
+      {"free 0,B", 0, 3, 6},     // a digit names no variable
+      {"free d,B", 0, 3, 6},
+      {"free D,b", 0, 3, 8},
+      {"free D", 0, 11, 7},
+      {"free D,", 0, 11, 8},
+      {"free D,B ", 0, 11, 10},
+      {"free", 0, 11, 5},
+  };
+  for (const Case& c : cases) {
+    CommandBench b;
+    b.cx.mem.var[4] = c.drive;
+    b.cx.mem.var[2] = 77;
+    b.run(c.line);
+    EXPECT_EQ(b.error(), c.error) << c.line << " " << c.drive;
+    EXPECT_EQ(b.column(), c.column) << c.line << " " << c.drive;
+    EXPECT_EQ(b.cx.mem.var[2], 77) << c.line;
+  }
+}
+
+// ---- dosc
+
+class HostCommand : public FileCommands {
+ protected:
+  // Rows 1..n of the active page.
+  static std::vector<std::string> rows(CommandBench& b, int n) {
+    std::vector<std::string> out;
+    for (int r = 1; r <= n; ++r) out.push_back(b.row_text(r));
+    return out;
+  }
+};
+
+TEST_F(HostCommand, OutputAppearsOnTheScreenAsItWouldOnAConsole) {
+  using Rows = std::vector<std::string>;
+  struct Case {
+    std::string command;  // UTF-8
+    Rows screen;
+  } cases[] = {
+      {"echo hello", {"hello", ""}},
+      {"echo out; echo err 1>&2; echo out2", {"out", "err", "out2", ""}},
+      {"echo привет мир", {"привет мир", ""}},
+      {"printf 'a\\tb\\tc\\n'", {"a       b       c", ""}},
+      {"printf 'no newline'", {"no newline", ""}},
+      {"exit 3", {"", ""}},
+      {"cat; read x; echo \"in:$x\"", {"in:", ""}},  // standard input is empty
+  };
+  for (const Case& c : cases) {
+    CommandBench b;
+    b.cx.mem.str[4] = utf8_to_cp866(c.command);
+    b.cx.mem.var[1] = 5;
+    b.run("dosc $4");
+    EXPECT_FALSE(b.failed()) << c.command;
+    EXPECT_EQ(rows(b, int(c.screen.size())), c.screen) << c.command;
+    EXPECT_EQ(b.cx.mem.var[1], 5);
+    EXPECT_EQ(b.cx.mem.str[4], utf8_to_cp866(c.command));
+  }
+}
+
+TEST_F(HostCommand, OutputContinuesAtTheCursorInTheCurrentColours) {
+  CommandBench b;
+  b.pc.text.locate(3, 5);
+  b.pc.text.set_colour(14, 1);
+  b.cx.mem.str[0] = "echo x";
+  b.run("dosc");
+  EXPECT_EQ(b.row_text(3), "    x");
+  EXPECT_EQ(b.attr(3, 5), TextScreen::make_attribute(14, 1));
+  EXPECT_EQ(b.pc.text.row(), 4);
+  EXPECT_EQ(b.pc.text.col(), 1);
+}
+
+TEST_F(HostCommand, AFailingCommandShowsItsComplaintAndTheRunGoesOn) {
+  CommandBench b;
+  b.cx.mem.str[0] = "no_such_command_here";
+  b.run("dosc");
+  EXPECT_FALSE(b.failed());
+  EXPECT_NE(b.row_text(1).find("no_such_command_here"), std::string::npos);
+  EXPECT_NE(b.row_text(1).find("not found"), std::string::npos);
+}
+
+TEST_F(HostCommand, TheShellRunsTheTextItself) {
+  // Quotes, pipes and redirections are the shell's: nothing in between
+  // rewrites the text.
+  CommandBench b;
+  b.cx.mem.str[7] = "echo 'a  b' | tr a A > out.txt; echo \"$((6*7))\"";
+  b.run("dosc $7");
+  EXPECT_EQ(b.row_text(1), "42");
+  EXPECT_EQ(bytes_of("out.txt"), "A  b\n");
+}
+
+TEST_F(HostCommand, OperandFaults) {
+  struct Case {
+    std::string line;
+    int column;
+  } cases[] = {{"dosc x1", 6}, {"dosc 'a'", 6}, {"dosc $x", 7}, {"dosc $", 7}};
+  for (const Case& c : cases) {
+    CommandBench b;
+    b.cx.mem.str[0] = "echo ran > ran.txt";
+    b.run(c.line);
+    EXPECT_EQ(b.error(), 3) << c.line;
+    EXPECT_EQ(b.column(), c.column) << c.line;
+    EXPECT_FALSE(exists("ran.txt")) << c.line;
+  }
+}
+
+TEST_F(HostCommand, AnEmptyTextWithoutATerminalShowsNothing) {
+  CommandBench b;
+  b.pc.text.print("kept");
+  b.run("dosc $5");
+  EXPECT_FALSE(b.failed());
+  EXPECT_EQ(b.row_text(1), "kept");
+  EXPECT_EQ(b.row_text(2), "");
+  EXPECT_FALSE(run_host_shell(b.cx, "/bin/sh"));
+}
+
+TEST_F(HostCommand, AShellThatCannotStartIsAFault) {
+  CommandBench b;
+  int code = 0;
+  try {
+    run_host_command(b.cx, root + "/no_shell", "echo x");
+  } catch (const Fault& f) {
+    code = f.code;
+  }
+  EXPECT_EQ(code, fault::kFileNotFound);
+  put("not_a_program", "");
+  code = 0;
+  try {
+    run_host_command(b.cx, root + "/not_a_program", "echo x");
+  } catch (const Fault& f) {
+    code = f.code;
+  }
+  EXPECT_EQ(code, fault::kPermissionDenied);
+}
+
+TEST_F(HostCommand, TheInterruptKeyEndsTheCommandAndStaysQueued) {
+  CommandBench b("<Now><Ctrl+Bksp>");
+  b.cx.mem.str[1] = "sleep 60; echo late";
+  b.run("dosc $1");
+  EXPECT_FALSE(b.failed());
+  EXPECT_EQ(b.row_text(1), "");
+  std::optional<Key> k = b.pc.poll_key();
+  ASSERT_TRUE(k.has_value());
+  EXPECT_EQ(k->code, keycode::kInterrupt);
+}
+
+TEST_F(HostCommand, ExitStatusComesBack) {
+  CommandBench b;
+  int status = run_host_command(b.cx, "/bin/sh", "exit 7");
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 7);
+}
+
+}  // namespace
+}  // namespace torva
