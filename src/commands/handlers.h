@@ -42,6 +42,12 @@ void cmd_decr(Context& cx);
 void cmd_radi(Context& cx);
 void cmd_grds(Context& cx);
 
+// Text data files and binary files by byte position.
+void cmd_read(Context& cx);
+void cmd_type(Context& cx);
+void cmd_getf(Context& cx);
+void cmd_putf(Context& cx);
+
 // The disk and the host's command interpreter.
 void cmd_lenf(Context& cx);
 void cmd_udal(Context& cx);

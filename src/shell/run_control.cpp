@@ -3,6 +3,7 @@
 // line number, which the advance step then moves on by one.
 #include "shell/run_control.h"
 
+#include "commands/file_channel.h"
 #include "commands/screen_preservation.h"
 #include "editor/input_line.h"
 #include "lang/line_executor.h"
@@ -110,7 +111,7 @@ void run_loop(Context& cx, bool advance) {
 
 }  // namespace
 
-void close_program_files(Context&) {}
+void close_program_files(Context&) { close_file_channel(); }
 
 void execute_guarded(Context& cx) {
   try {

@@ -1,0 +1,162 @@
+#include "commands/file_channel.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/host_files.h"
+
+namespace torva {
+
+namespace {
+FileChannel* g_open = nullptr;  // the holder of the open channel, if any
+
+[[noreturn]] void fail(int err) { raise_fault(fault_for_errno(err)); }
+
+int open_flags(FileChannel::Access a) {
+  switch (a) {
+    case FileChannel::Access::Read: return O_RDONLY;
+    // Read access too, to look at the last byte before appending.
+    case FileChannel::Access::Append: return O_RDWR | O_APPEND | O_CREAT;
+    case FileChannel::Access::Update: return O_RDWR | O_CREAT;
+  }
+  return O_RDONLY;
+}
+}  // namespace
+
+FileChannel::FileChannel(std::string_view dos_name, Access access) : access_(access) {
+  if (g_open) raise_fault(fault::kFileAlreadyOpen);
+  std::string path = host_path(dos_name);
+  int fd = ::open(path.c_str(), open_flags(access) | O_CLOEXEC, 0666);
+  // A read-only file can still be inspected by the binary commands, and a
+  // write-only one still be appended to.
+  if (fd < 0 && (errno == EACCES || errno == EROFS)) {
+    if (access == Access::Update) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (access == Access::Append) fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  }
+  if (fd < 0) fail(errno);
+  struct stat st;
+  int err = fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+  if (err) {
+    ::close(fd);
+    fail(err);
+  }
+  fd_ = fd;
+  g_open = this;
+  length_ = S_ISREG(st.st_mode) ? int64_t(st.st_size) : 0;
+}
+
+FileChannel::~FileChannel() { release(); }
+
+int FileChannel::release() {
+  if (fd_ < 0) return 0;
+  int fd = fd_;
+  fd_ = -1;
+  if (g_open == this) g_open = nullptr;
+  return ::close(fd) == 0 || errno == EINTR ? 0 : errno;
+}
+
+void FileChannel::close() {
+  if (int err = release()) fail(err);
+}
+
+void FileChannel::fill() {
+  if (eof_) return;
+  buf_.erase(0, pos_);
+  pos_ = 0;
+  char chunk[65536];
+  for (;;) {
+    ssize_t n = ::read(fd_, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) fail(errno);
+    if (n == 0) eof_ = true;
+    else buf_.append(chunk, size_t(n));
+    return;
+  }
+}
+
+bool FileChannel::at_end() {
+  if (pos_ < buf_.size()) return false;
+  fill();
+  return pos_ >= buf_.size();
+}
+
+std::string FileChannel::read_line() {
+  std::string line;
+  for (;;) {
+    size_t lf = buf_.find('\n', pos_);
+    if (lf != std::string::npos) {
+      line.append(buf_, pos_, lf - pos_);
+      pos_ = lf + 1;
+      break;
+    }
+    line.append(buf_, pos_, std::string::npos);
+    pos_ = buf_.size();
+    fill();
+    if (pos_ >= buf_.size()) break;  // the last line has no end
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+void FileChannel::append(std::string_view bytes) {
+  if (bytes.empty()) return;
+  std::string out;
+  if (!appended_ && length_ > 0) {
+    char last = 0;
+    ssize_t n = ::pread(fd_, &last, 1, length_ - 1);
+    // Only a regular file has a last byte to look at; a write-only one
+    // cannot be read and is taken as it is.
+    if (n == 1 && last != '\n') out = "\r\n";
+  }
+  appended_ = true;
+  out.append(bytes);
+  const char* p = out.data();
+  size_t left = out.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd_, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) fail(errno);
+    if (n == 0) raise_fault(fault::kDiskFull);
+    p += n;
+    left -= size_t(n);
+  }
+}
+
+void FileChannel::read_at(int64_t offset, void* out, size_t n) {
+  if (offset < 0 || offset > length_ || int64_t(n) > length_ - offset) raise_fault(kReadPastEndFault);
+  char* p = static_cast<char*>(out);
+  while (n > 0) {
+    ssize_t got = ::pread(fd_, p, n, offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) fail(errno);
+    if (got == 0) raise_fault(kReadPastEndFault);  // the file shrank under us
+    p += got;
+    offset += got;
+    n -= size_t(got);
+  }
+}
+
+void FileChannel::write_at(int64_t offset, const void* bytes, size_t n) {
+  const char* p = static_cast<const char*>(bytes);
+  while (n > 0) {
+    ssize_t put = ::pwrite(fd_, p, n, offset);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) fail(errno);
+    if (put == 0) raise_fault(fault::kDiskFull);
+    p += put;
+    offset += put;
+    n -= size_t(put);
+  }
+  if (offset > length_) length_ = offset;
+}
+
+void close_file_channel() {
+  if (g_open) g_open->release();
+}
+
+bool file_channel_open() { return g_open != nullptr; }
+
+}  // namespace torva
