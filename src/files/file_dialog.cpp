@@ -1,0 +1,133 @@
+// Load and save dialogs: a file name asked on row 2, the matching files of
+// a load offered in a list, the program moved between the store and the
+// file. Refusals are shown on the bottom row; a file that cannot be read or
+// written raises its fault for the shell to report.
+#include "files/file_dialog.h"
+
+#include <string>
+#include <vector>
+
+#include "editor/input_line.h"
+#include "editor/list_picker.h"
+#include "files/directory_listing.h"
+#include "files/paths.h"
+#include "files/program_file.h"
+#include "lang/error_report.h"
+#include "platform/cp866.h"
+#include "shell/context.h"
+
+namespace torva {
+
+namespace {
+
+constexpr int kMaxEntries = 127;
+constexpr int kPickPage = 10, kPickTop = 2, kPickLeft = 2;
+constexpr size_t kReadOnlyLetter = 19;  // position 20 of a format-2 entry line
+
+std::string trimmed(std::string s) {
+  s.erase(s.find_last_not_of(' ') + 1);
+  return s;
+}
+
+// A name with no dot anywhere in it is a program file name without its
+// extension.
+std::string with_extension(std::string name) {
+  if (name.find('.') == std::string::npos) name += ".mrt";
+  return name;
+}
+
+void set_title(Context& cx) {
+  cx.sh.title_line = ru("Редактируется файл `") + cx.sh.current_file + "`";
+}
+
+// Clears the dialog screen and asks for a name under the prompt.
+std::string ask(Context& cx, const char* prompt, std::string answer) {
+  TextScreen& t = cx.pc.text;
+  t.set_active_page(0);
+  t.set_shown_page(0);
+  t.set_width(80);
+  t.set_colour(7, 0);
+  t.clear();
+  t.print(ru(prompt));
+  t.newline();
+  input_line(cx, answer);
+  return answer;
+}
+
+// A refusal on the bottom row; the dialog ends with nothing done.
+int refuse(Context& cx, const char* message) {
+  TextScreen& t = cx.pc.text;
+  t.set_colour(14, 4);
+  write_report_row(t, 25, ru(message));
+  cx.pc.bell();
+  cx.pc.wait_key();
+  return 0;
+}
+
+std::string directory_of(Context& cx, const std::string& spec) {
+  std::string dir, name, ext;
+  split_path(cx, spec, dir, name, ext);
+  return dir;
+}
+
+int save(Context& cx) {
+  Shared& sh = cx.sh;
+  std::string answer =
+      ask(cx, "введите имя файла (и путь) для записи на диск:",
+          sh.current_file.empty() ? std::string("noname.mrt") : sh.current_file);
+  if (answer.empty()) return -1;
+  sh.current_file = with_extension(answer);
+  const std::string dir = directory_of(cx, sh.current_file);
+
+  std::vector<std::string> entries;
+  int count = kMaxEntries;
+  list_directory(cx, entries, count, 2, 0, sh.current_file);
+  if (count > 1 || (count == 1 && (entries[1].size() <= kReadOnlyLetter ||
+                                   entries[1][kReadOnlyLetter] != '.')))
+    return refuse(cx, "Недопустимые атрибуты или ошибка доступа");
+  if (count == 1) sh.current_file = dir + trimmed(entries[1].substr(1, 12));
+
+  write_program_file(sh.program, sh.current_file);
+  sh.modified = 0;
+  set_title(cx);
+  return -1;
+}
+
+// The current file name into the store.
+int load_current(Context& cx) {
+  if (!read_program_file(cx, cx.sh.current_file))
+    return refuse(cx, "Файл слишком велик, загрузка невозможна");
+  set_title(cx);
+  return 1;
+}
+
+int load(Context& cx) {
+  Shared& sh = cx.sh;
+  if (sh.modified > 0) return load_current(cx);
+  std::string answer =
+      ask(cx, "введите имя файла (и путь) для чтения с диска:", sh.program_dir + "USER\\*.mrt");
+  if (answer.empty()) return 0;
+  const std::string spec = with_extension(answer);
+  const std::string dir = directory_of(cx, spec);
+
+  std::vector<std::string> entries;
+  int count = kMaxEntries;
+  if (list_directory(cx, entries, count, 1, 0, spec) > 0)
+    return refuse(cx, "Файл не найден или ошибка доступа");
+  if (count < 1) return 0;  // an empty list is cancelled like Esc
+  std::vector<std::string> items(entries.begin() + 1, entries.begin() + 1 + count);
+  int pick = pick_from_list(cx, items, count, kPickPage, kPickTop, kPickLeft);
+  if (pick < 1) return 0;
+  sh.current_file = dir + trimmed(items[size_t(pick - 1)]);
+  return load_current(cx);
+}
+
+}  // namespace
+
+int file_dialog(Context& cx, int action) {
+  if (action < 0) return save(cx);
+  if (action > 0) return load(cx);
+  return 0;
+}
+
+}  // namespace torva

@@ -1,0 +1,406 @@
+// The load and save dialogs driven by key scripts: prompts, defaults, the
+// extension rule, the refusals on the bottom row, the list of a load and
+// what the dialogs leave in the store and the shared file values.
+#include "files/file_dialog.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/cp866.h"
+#include "platform/fault.h"
+#include "platform/headless_frontend.h"
+#include "platform/host_files.h"
+#include "platform/machine.h"
+#include "shell/context.h"
+
+namespace torva {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh host folder that plays the program's home, with its USER folder.
+struct Home {
+  std::string host;  // the folder on the host
+  std::string dos;   // its DOS form with a trailing backslash
+  Home() {
+    char tmpl[] = "/tmp/torva_fd_XXXXXX";
+    host = mkdtemp(tmpl);
+    fs::create_directory(host + "/USER");
+    dos = dos_path_of_host(host) + "\\";
+  }
+  ~Home() {
+    for (const auto& e : fs::recursive_directory_iterator(host)) chmod(e.path().c_str(), 0700);
+    fs::remove_all(host);
+  }
+  void write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(host + "/" + name, std::ios::binary) << bytes;
+  }
+  std::string read(const std::string& name) const {
+    std::ifstream in(host + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::vector<std::string> names(const std::string& sub = "") const {
+    std::vector<std::string> v;
+    for (const auto& e : fs::directory_iterator(host + "/" + sub))
+      v.push_back(e.path().filename().string());
+    std::sort(v.begin(), v.end());
+    return v;
+  }
+};
+
+// The dialog on a scripted machine; the script may name the home folder as
+// "{}" (its DOS form), since its name is only known once it exists.
+struct Dialog {
+  Home home;
+  HeadlessFrontend fe;
+  Machine pc{&fe};
+  Context cx{pc};
+
+  explicit Dialog(std::string keys = "") : fe(script(keys, home.dos)) {
+    fe.attach(pc);
+    cx.sh.program_dir = home.dos;
+  }
+  static HeadlessFrontend script(std::string keys, const std::string& dos) {
+    for (size_t at; (at = keys.find("{}")) != std::string::npos;)
+      keys.replace(at, 2, cp866_to_utf8(dos));
+    return HeadlessFrontend::from_text(keys);
+  }
+
+  int run(int action) { return file_dialog(cx, action); }
+  std::string row(int r) const {
+    std::string s;
+    for (int c = 1; c <= TextScreen::kMaxCols; ++c) s += char(pc.text.cell(0, r, c).ch);
+    s.erase(s.find_last_not_of(' ') + 1);
+    return cp866_to_utf8(s);
+  }
+  uint8_t attr(int r, int c) const { return pc.text.cell(0, r, c).attr; }
+  int bells() const {
+    return int(std::count_if(pc.tones().begin(), pc.tones().end(),
+                             [](const ToneRecord& t) { return t.freq == 0; }));
+  }
+  std::string dos(const std::string& name) const { return home.dos + name; }
+  // Runs until the script runs out, so that the screen shows what the user
+  // was looking at while the dialog waited.
+  void run_until_keys_end(int action) { EXPECT_THROW(run(action), SessionEnd); }
+};
+
+std::string title_of(const std::string& name) { return ru("Редактируется файл `") + name + "`"; }
+
+constexpr uint8_t kYellowOnRed = 14 | (4 << 4);
+
+int fault_of(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const Fault& e) {
+    return e.code;
+  }
+  return 0;
+}
+
+TEST(SaveDialog, PromptAndDefaultName) {
+  struct Case {
+    const char* current;
+    const char* shown;
+  } cases[] = {{"", "noname.mrt"}, {"C:\\X\\PROG.MRT", "C:\\X\\PROG.MRT"}};
+  for (const Case& c : cases) {
+    Dialog d;
+    d.cx.sh.current_file = c.current;
+    d.pc.text.set_width(40);
+    d.pc.text.set_active_page(2);
+    d.pc.text.set_colour(14, 1);
+    d.run_until_keys_end(-1);
+    EXPECT_EQ(d.row(1), "введите имя файла (и путь) для записи на диск:");
+    EXPECT_EQ(d.row(2), c.shown);
+    EXPECT_EQ(d.row(3), "");
+    EXPECT_EQ(d.pc.text.row(), 2);
+    EXPECT_EQ(d.pc.text.col(), 1 + int(std::string(c.shown).size()));
+    EXPECT_EQ(d.pc.text.width(), 80);
+    EXPECT_EQ(d.pc.text.active_page(), 0);
+    EXPECT_EQ(d.pc.text.shown_page(), 0);
+    EXPECT_EQ(d.attr(1, 1), 0x07);
+    EXPECT_EQ(d.attr(2, 1), 0x07);
+  }
+}
+
+TEST(SaveDialog, EmptyAnswerSavesNothing) {
+  Dialog d("<Esc><Enter>");
+  d.cx.sh.current_file = d.dos("PROG.MRT");
+  d.cx.sh.title_line = "old title";
+  d.cx.sh.modified = -1;
+  d.cx.sh.program[1] = "A=1";
+  EXPECT_EQ(d.run(-1), -1);
+  EXPECT_EQ(d.cx.sh.current_file, d.dos("PROG.MRT"));
+  EXPECT_EQ(d.cx.sh.title_line, "old title");
+  EXPECT_EQ(d.cx.sh.modified, -1);
+  EXPECT_EQ(d.home.names(), std::vector<std::string>{"USER"});
+}
+
+TEST(SaveDialog, TypedNamesAndTheExtensionRule) {
+  struct Case {
+    const char* typed;    // after the folder's DOS form
+    const char* file;     // host file written, in the folder
+    const char* current;  // the current file name afterwards, after the folder
+  } cases[] = {
+      {"prog", "prog.mrt", "prog.mrt"},
+      {"prog.txt", "prog.txt", "prog.txt"},
+      {"DIR.X\\prog", "DIR.X/prog", "DIR.X\\prog"},  // a dot in the path: nothing added
+      {"USER\\new", "USER/new.mrt", "USER\\new.mrt"},
+  };
+  for (const Case& c : cases) {
+    Dialog d(std::string("<Esc>{}") + c.typed + "<Enter>");
+    fs::create_directory(d.home.host + "/DIR.X");
+    d.cx.sh.modified = -1;
+    d.cx.sh.program[1] = "A=1  ";
+    d.cx.sh.program[3] = "list A";
+    EXPECT_EQ(d.run(-1), -1) << c.typed;
+    EXPECT_EQ(d.home.read(c.file), "A=1\r\nlist A\r\n") << c.typed;
+    EXPECT_EQ(d.cx.sh.current_file, d.dos(c.current)) << c.typed;
+    EXPECT_EQ(d.cx.sh.title_line, title_of(d.dos(c.current))) << c.typed;
+    EXPECT_EQ(d.cx.sh.modified, 0) << c.typed;
+  }
+}
+
+TEST(SaveDialog, AnExistingFileIsReplacedUnderItsOwnName) {
+  // The name found on the disk wins over the typed spelling.
+  Dialog d("<Esc>{}PROG<Enter>");
+  d.home.write("Prog.Mrt", "old\r\n");
+  d.cx.sh.program[2] = "new";
+  EXPECT_EQ(d.run(-1), -1);
+  EXPECT_EQ(d.home.read("Prog.Mrt"), "new\r\n");
+  EXPECT_EQ(d.home.names(), (std::vector<std::string>{"Prog.Mrt", "USER"}));
+  EXPECT_EQ(d.cx.sh.current_file, d.dos("prog.mrt"));
+  EXPECT_EQ(d.cx.sh.title_line, title_of(d.dos("prog.mrt")));
+}
+
+TEST(SaveDialog, WildcardsAndReadOnlyFilesAreRefused) {
+  struct Case {
+    const char* what;
+    const char* typed;
+  } cases[] = {
+      {"read-only target", "ro.mrt"},
+      {"two files match", "*.mrt"},
+      {"two files match a ?", "?o.mrt"},
+  };
+  for (const Case& c : cases) {
+    Dialog d(std::string("<Esc>{}") + c.typed + "<Enter>x");
+    d.home.write("ro.mrt", "read only\r\n");
+    d.home.write("so.mrt", "other\r\n");
+    chmod((d.home.host + "/ro.mrt").c_str(), 0444);
+    d.cx.sh.current_file = "OLD.MRT";
+    d.cx.sh.title_line = title_of("OLD.MRT");
+    d.cx.sh.modified = -1;
+    d.cx.sh.program[1] = "A=1";
+    EXPECT_EQ(d.run(-1), 0) << c.what;
+    EXPECT_EQ(d.row(25), "Недопустимые атрибуты или ошибка доступа") << c.what;
+    EXPECT_EQ(d.attr(25, 1), kYellowOnRed) << c.what;
+    EXPECT_EQ(d.bells(), 1) << c.what;
+    EXPECT_EQ(d.fe.keys_left(), 0u) << c.what << ": the message waits for a key";
+    EXPECT_EQ(d.home.read("ro.mrt"), "read only\r\n") << c.what;
+    EXPECT_EQ(d.home.read("so.mrt"), "other\r\n") << c.what;
+    // The typed name is taken, but the title still names the old file.
+    EXPECT_EQ(d.cx.sh.current_file, d.dos(c.typed)) << c.what;
+    EXPECT_EQ(d.cx.sh.title_line, title_of("OLD.MRT")) << c.what;
+    EXPECT_EQ(d.cx.sh.modified, -1) << c.what;
+  }
+}
+
+TEST(SaveDialog, AFailedWriteKeepsTheOldFileAndRaisesItsFault) {
+  // A file-size limit makes the write fail as on a full disk, for root too.
+  Dialog d("<Esc>{}prog<Enter>");
+  d.home.write("prog.mrt", "keep me\r\n");
+  for (int i = 1; i <= 300; ++i) d.cx.sh.program[size_t(i)] = "A=A+1 ! long enough to need room";
+  d.cx.sh.modified = -1;
+  d.cx.sh.title_line = "old title";
+  struct rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto old_handler = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 2000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  int code = fault_of([&] { d.run(-1); });
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(code, fault::kDiskFull);
+  EXPECT_EQ(d.home.read("prog.mrt"), "keep me\r\n");
+  EXPECT_EQ(d.home.names(), (std::vector<std::string>{"USER", "prog.mrt"}));
+  EXPECT_EQ(d.cx.sh.modified, -1);
+  EXPECT_EQ(d.cx.sh.title_line, "old title");
+}
+
+TEST(SaveDialog, BadTargetsRaiseTheirFaults) {
+  struct Case {
+    const char* typed;
+    int code;
+  } cases[] = {
+      {"{}plain\\prog", fault::kPathNotFound},   // a file where a folder should be
+      {"{}none\\prog", fault::kPathNotFound},    // a missing folder
+      {"D:\\prog", fault::kPathNotFound},        // a drive that does not exist
+  };
+  for (const Case& c : cases) {
+    Dialog d(std::string("<Esc>") + c.typed + "<Enter>");
+    d.home.write("plain", "a file\r\n");
+    d.cx.sh.modified = -1;
+    EXPECT_EQ(fault_of([&] { d.run(-1); }), c.code) << c.typed;
+    EXPECT_EQ(d.home.read("plain"), "a file\r\n");
+    EXPECT_EQ(d.cx.sh.modified, -1) << c.typed;
+  }
+}
+
+TEST(LoadDialog, PromptAndDefaultSpecInTheUserFolder) {
+  Dialog d;
+  d.pc.text.set_width(40);
+  d.run_until_keys_end(1);
+  EXPECT_EQ(d.row(1), "введите имя файла (и путь) для чтения с диска:");
+  EXPECT_EQ(d.row(2), cp866_to_utf8(d.home.dos) + "USER\\*.mrt");
+  EXPECT_EQ(d.pc.text.width(), 80);
+  EXPECT_EQ(d.pc.text.shown_page(), 0);
+}
+
+TEST(LoadDialog, PicksAFileFromTheListAndLoadsIt) {
+  Dialog d("<Enter><Down><Enter>");
+  d.home.write("USER/a.mrt", "!a\r\n");
+  d.home.write("USER/b.mrt", "!b  \r\n\r\n" + std::string(80, 'x') + "\r\n");
+  d.home.write("USER/c.txt", "!not offered\r\n");
+  d.cx.sh.program[500] = "old";
+  EXPECT_EQ(d.run(1), 1);
+  EXPECT_EQ(d.cx.sh.program[1], "!b");
+  EXPECT_EQ(d.cx.sh.program[2], "");
+  EXPECT_EQ(d.cx.sh.program[3], std::string(75, 'x'));
+  EXPECT_EQ(d.cx.sh.program[4], "xxxxx");
+  EXPECT_EQ(d.cx.sh.program[500], "");
+  EXPECT_EQ(d.cx.sh.current_file, d.dos("USER\\b.mrt"));
+  EXPECT_EQ(d.cx.sh.title_line, title_of(d.dos("USER\\b.mrt")));
+  EXPECT_EQ(d.cx.last_pick, 2);
+}
+
+TEST(LoadDialog, TheListIsOfferedInABoxAtRow3) {
+  Dialog d("<Enter>");
+  for (const char* n : {"one.mrt", "two.mrt", "six.mrt"}) d.home.write(std::string("USER/") + n, "");
+  d.run_until_keys_end(1);
+  // Sorted by name, each padded to 12 characters, at column 4 from row 3.
+  EXPECT_EQ(d.row(3).substr(3), "one.mrt");
+  EXPECT_EQ(d.row(4).substr(3), "six.mrt");
+  EXPECT_EQ(d.row(5).substr(3), "two.mrt");
+  EXPECT_EQ(d.attr(3, 4), 10 | (3 << 4));
+  EXPECT_EQ(d.attr(5, 16), 4 | (3 << 4));  // the box is 14 columns wide
+  EXPECT_EQ(d.attr(6, 4), 0x07);           // and 3 rows high
+}
+
+TEST(LoadDialog, TypedSpecsAndTheExtensionRule) {
+  struct Case {
+    const char* typed;
+    const char* loaded;  // the file loaded, after the folder
+  } cases[] = {
+      {"{}p", "p.mrt"},
+      {"{}P*", "p.mrt"},  // "P*.mrt"
+      {"{}USER\\q.txt", "USER\\q.txt"},
+  };
+  for (const Case& c : cases) {
+    Dialog d(std::string("<Esc>") + c.typed + "<Enter><Enter>");
+    d.home.write("p.mrt", "!p\r\n");
+    d.home.write("USER/q.txt", "!q\r\n");
+    EXPECT_EQ(d.run(1), 1) << c.typed;
+    EXPECT_EQ(d.cx.sh.current_file, d.dos(c.loaded)) << c.typed;
+    EXPECT_EQ(d.cx.sh.program[1].substr(0, 1), "!") << c.typed;
+  }
+}
+
+TEST(LoadDialog, CancelledOrRefusedLoadsLeaveTheStore) {
+  struct Case {
+    const char* what;
+    const char* keys;
+    const char* message;  // on row 25, or "" for none
+  } cases[] = {
+      {"empty answer", "<Esc><Enter>", ""},
+      {"Esc in the list", "<Enter><Esc>", ""},
+      {"no matching file", "<Esc>{}*.bas<Enter>x", "Файл не найден или ошибка доступа"},
+      {"missing folder", "<Esc>{}nodir\\*.mrt<Enter>x", "Файл не найден или ошибка доступа"},
+      {"other drive", "<Esc>D:\\*.mrt<Enter>x", "Файл не найден или ошибка доступа"},
+  };
+  for (const Case& c : cases) {
+    Dialog d(c.keys);
+    d.home.write("USER/a.mrt", "!a\r\n");
+    d.cx.sh.program[1] = "kept";
+    d.cx.sh.current_file = "OLD.MRT";
+    d.cx.sh.title_line = "old title";
+    EXPECT_EQ(d.run(1), 0) << c.what;
+    EXPECT_EQ(d.cx.sh.program[1], "kept") << c.what;
+    EXPECT_EQ(d.cx.sh.title_line, "old title") << c.what;
+    EXPECT_EQ(d.row(25), c.message) << c.what;
+    EXPECT_EQ(d.bells(), *c.message ? 1 : 0) << c.what;
+    if (*c.message) {
+      EXPECT_EQ(d.attr(25, 1), kYellowOnRed) << c.what;
+    }
+    EXPECT_EQ(d.fe.keys_left(), 0u) << c.what;
+  }
+}
+
+TEST(LoadDialog, ATooLargeFileIsRefusedAndEmptiesTheStore) {
+  std::string big;
+  for (int i = 0; i < 1001; ++i) big += "A=1\r\n";
+  Dialog d("<Enter><Enter>x");
+  d.home.write("USER/big.mrt", big);
+  d.cx.sh.program[1] = "kept?";
+  d.cx.sh.current_file = "OLD.MRT";
+  d.cx.sh.title_line = "old title";
+  EXPECT_EQ(d.run(1), 0);
+  EXPECT_EQ(d.row(25), "Файл слишком велик, загрузка невозможна");
+  EXPECT_EQ(d.attr(25, 1), kYellowOnRed);
+  EXPECT_EQ(d.cx.sh.program[1], "");
+  EXPECT_EQ(d.cx.sh.title_line, "old title");
+  EXPECT_EQ(d.fe.keys_left(), 0u);
+}
+
+TEST(LoadDialog, APositiveModifiedFlagLoadsTheCurrentFileWithoutAsking) {
+  Dialog d;  // no keys: nothing may be asked
+  d.home.write("PROG.MRT", "!direct\r\n");
+  d.cx.sh.current_file = d.dos("prog.mrt");
+  d.cx.sh.modified = 1;
+  EXPECT_EQ(d.run(1), 1);
+  EXPECT_EQ(d.cx.sh.program[1], "!direct");
+  EXPECT_EQ(d.cx.sh.title_line, title_of(d.dos("prog.mrt")));
+  EXPECT_EQ(d.row(1), "");
+
+  Dialog missing;
+  missing.cx.sh.current_file = missing.dos("NONE.MRT");
+  missing.cx.sh.modified = 1;
+  missing.cx.sh.program[1] = "kept";
+  EXPECT_EQ(fault_of([&] { missing.run(1); }), fault::kFileNotFound);
+  EXPECT_EQ(missing.cx.sh.program[1], "kept");
+}
+
+TEST(FileDialogs, SavedProgramLoadsBackWithoutItsEmptyLines) {
+  Dialog d("<Esc>{}USER\\round<Enter>");
+  d.cx.sh.program[1] = "A=1";
+  d.cx.sh.program[2] = ru("$1='привет'");
+  d.cx.sh.program[4] = "   ";
+  d.cx.sh.program[5] = "list $1   ";
+  d.cx.sh.program[1000] = "stop";
+  ASSERT_EQ(d.run(-1), -1);
+  EXPECT_EQ(d.home.read("USER/round.mrt"),
+            "A=1\r\n" + ru("$1='привет'") + "\r\n\r\nlist $1\r\nstop\r\n");
+
+  Dialog back("<Enter><Enter>");
+  fs::copy_file(d.home.host + "/USER/round.mrt", back.home.host + "/USER/round.mrt");
+  back.cx.sh.program[7] = "old";
+  ASSERT_EQ(back.run(1), 1);
+  EXPECT_EQ(back.cx.sh.program[1], "A=1");
+  EXPECT_EQ(back.cx.sh.program[2], ru("$1='привет'"));
+  EXPECT_EQ(back.cx.sh.program[3], "");
+  EXPECT_EQ(back.cx.sh.program[4], "list $1");
+  EXPECT_EQ(back.cx.sh.program[5], "stop");
+  EXPECT_EQ(back.cx.sh.program[7], "");
+  EXPECT_EQ(back.cx.sh.program[1000], "");
+}
+
+}  // namespace
+}  // namespace torva

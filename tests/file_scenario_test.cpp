@@ -1,0 +1,102 @@
+// Program files through whole sessions of the binary: saving under a new
+// name with F2, loading back with F3 from the list, the file named on the
+// command line, and the save offered at the exit.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/cp866.h"
+#include "scenario.h"
+
+namespace torva {
+namespace {
+
+using scenario::Session;
+
+// A program with empty lines, trailing blanks and an 80-character line that
+// a load cuts in two; every piece is a line that runs.
+std::string demo_program() {
+  return ru("list 'загружено'   ") + "\r\n\r\n\r\n" + "!" + std::string(74, 'x') + "!yyyy\r\n" +
+         "vvod $1\r\n";
+}
+
+std::string saved_demo() {
+  return ru("list 'загружено'") + "\r\n!" + std::string(74, 'x') + "\r\n!yyyy\r\nvvod $1\r\n";
+}
+
+TEST(FileSessions, SaveUnderANewNameWithF2) {
+  Session s;
+  s.write("prog.mrt", demo_program());
+  auto r = s.run("<F3><Esc>PROG<Enter><Enter><F2><Esc>NEW<Enter><F10>");
+  EXPECT_EQ(r.status, 0) << r.err;
+  ASSERT_TRUE(s.exists("NEW.mrt"));
+  const std::string bytes = s.read("NEW.mrt");
+  EXPECT_EQ(bytes, saved_demo());
+  EXPECT_EQ(bytes.find("\r\n\r\n"), std::string::npos) << "no empty lines";
+  EXPECT_EQ(bytes.find(" \r\n"), std::string::npos) << "no trailing blanks";
+  EXPECT_EQ(s.read("prog.mrt"), demo_program()) << "the loaded file is left alone";
+}
+
+TEST(FileSessions, F3OffersTheSavedFileAndLoadsItBack) {
+  Session s;
+  s.write("NEW.mrt", saved_demo());
+  s.write("other.txt", "!not a program file\r\n");
+  // The list of the load waits for a choice.
+  auto offer = s.run("<F3><Esc>N*<Enter>");
+  ASSERT_TRUE(offer.has_dump) << offer.err;
+  EXPECT_EQ(offer.dump.row(0, 1), "введите имя файла (и путь) для чтения с диска:");
+  EXPECT_EQ(offer.dump.row(0, 2), "N*");
+  EXPECT_EQ(offer.dump.cells(0, 3, 4, 12), "new.mrt     ");
+  EXPECT_EQ(offer.dump.row(0, 4), "");
+
+  // Chosen and run: the loaded program prints and waits in its input field.
+  auto run = s.run("<F3><Esc>N*<Enter><Enter><F7>");
+  ASSERT_TRUE(run.has_dump) << run.err;
+  EXPECT_EQ(run.status, 3);
+  EXPECT_TRUE(run.dump.contains(0, "загружено")) << run.dump.text(0);
+
+  // The save dialog now proposes the loaded file under its full name.
+  auto again = s.run("<F3><Esc>N*<Enter><Enter><F2>");
+  ASSERT_TRUE(again.has_dump) << again.err;
+  const std::string row2 = again.dump.row(0, 2);
+  ASSERT_GE(row2.size(), 8u);
+  EXPECT_EQ(row2.substr(0, 3), "C:\\");
+  EXPECT_EQ(row2.substr(row2.size() - 8), "\\new.mrt");
+}
+
+TEST(FileSessions, TheDefaultLoadOffersTheUserFolder) {
+  Session s;
+  auto r = s.run("<F3><Enter>");
+  ASSERT_TRUE(r.has_dump) << r.err;
+  const std::string spec = r.dump.row(0, 2);
+  ASSERT_GE(spec.size(), 11u);
+  EXPECT_EQ(spec.substr(spec.size() - 11), "\\USER\\*.mrt");
+  EXPECT_EQ(r.dump.cells(0, 3, 4, 12), "sample.mrt  ");  // the sample beside the program
+}
+
+TEST(FileSessions, RunFromTheCommandLineWithParameters) {
+  Session s;
+  s.write("prog.mrt", "list $0\r\nvvod $1\r\n");  // found without regard to case
+  auto r = s.run("", {"/R", "PROG", "1", "2"});
+  ASSERT_TRUE(r.has_dump) << r.err;
+  EXPECT_EQ(r.status, 3);  // waiting in vvod when the keys ran out
+  EXPECT_EQ(r.dump.row(0, 1), "1 2");
+
+  auto plain = s.run("", {"prog", "a", "b"});  // the tail is upper-cased
+  ASSERT_TRUE(plain.has_dump) << plain.err;
+  EXPECT_EQ(plain.dump.row(0, 1), "A B");
+}
+
+TEST(FileSessions, AMissingFileOnTheCommandLineEndsTheProgram) {
+  for (const char* option : {"/R", "/E"}) {
+    Session s;
+    auto r = s.run("<Enter>", {option, "NONE"});
+    ASSERT_TRUE(r.has_dump) << r.err;
+    EXPECT_EQ(r.status, 0) << option;
+    EXPECT_TRUE(r.dump.contains(0, "файл не найден")) << option << "\n" << r.dump.text(0);
+    EXPECT_FALSE(s.exists("NONE.MRT")) << option;
+  }
+}
+
+}  // namespace
+}  // namespace torva

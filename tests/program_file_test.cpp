@@ -1,0 +1,324 @@
+// Program files: the text form of the store, the cutting of long lines and
+// the limits of a load, and saves that never lose the old file.
+#include "files/program_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "lang/memory.h"
+#include "platform/cp866.h"
+#include "platform/fault.h"
+#include "platform/host_files.h"
+#include "platform/machine.h"
+#include "shell/context.h"
+
+namespace torva {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Store {
+  Machine pc;
+  Context cx{pc};
+  ProgramStore& lines() { return cx.sh.program; }
+  int used() const {  // number of the last non-empty line
+    int last = 0;
+    for (int i = 1; i <= kProgramLines; ++i)
+      if (!cx.sh.program[size_t(i)].empty()) last = i;
+    return last;
+  }
+};
+
+int fault_of(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const Fault& e) {
+    return e.code;
+  }
+  return 0;
+}
+
+TEST(ProgramFormat, WritesNonEmptyLinesWithoutTrailingBlanks) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, std::string>> lines;
+    std::string bytes;
+  } cases[] = {
+      {"empty store", {}, ""},
+      {"lines 1, 2 and 5", {{1, "A=1"}, {2, "list A"}, {5, "stop"}}, "A=1\r\nlist A\r\nstop\r\n"},
+      {"trailing blanks go", {{3, "  A=1   "}}, "  A=1\r\n"},
+      {"blanks only: an empty text line", {{1, "   "}, {2, "x"}}, "\r\nx\r\n"},
+      {"line 1000 is written", {{1000, "end"}}, "end\r\n"},
+      {"CP866 bytes as they are", {{1, ru("!привет")}}, ru("!привет") + "\r\n"},
+      {"inner blanks and tabs stay", {{1, "a  b\t "}}, "a  b\t\r\n"},
+  };
+  for (const Case& c : cases) {
+    Store s;
+    for (const auto& [n, text] : c.lines) s.lines()[size_t(n)] = text;
+    EXPECT_EQ(format_program(s.lines()), c.bytes) << c.what;
+  }
+}
+
+TEST(ProgramFormat, ReadsLinesCutIntoPiecesOf75) {
+  const std::string x75(75, 'x'), y75(75, 'y');
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> lines;  // lines 1.. of the store; the rest empty
+  } cases[] = {
+      {"empty file", "", {}},
+      {"two lines", "A=1\r\nB=2\r\n", {"A=1", "B=2"}},
+      {"no line end at the end", "A=1\r\nB=2", {"A=1", "B=2"}},
+      {"empty text line is one empty line", "a\r\n\r\nb\r\n", {"a", "", "b"}},
+      {"blanks only: empty line", "   \r\nb\r\n", {"", "b"}},
+      {"trailing blanks go", "a   \r\n", {"a"}},
+      {"76 characters: 75 and 1", x75 + "z\r\n", {x75, "z"}},
+      {"160 characters: 75, 75 and 10", x75 + y75 + "0123456789\r\n",
+       {x75, y75, "0123456789"}},
+      {"exactly 150: two pieces", x75 + y75 + "\r\n", {x75, y75}},
+      {"blanks after 75 are trailing", x75 + "     \r\n", {x75}},
+      {"blank at a cut stays", std::string(74, 'x') + " z\r\n", {std::string(74, 'x') + " ", "z"}},
+      {"lone LF ends a line", "a\nb\n", {"a", "b"}},
+      {"lone CR ends a line", "a\rb\r", {"a", "b"}},
+      {"LF CR is two line ends", "a\n\rb", {"a", "", "b"}},
+      {"1Ah ends the text", "a\r\nb\r\n\x1A" "c\r\n", {"a", "b"}},
+      {"CP866 kept", ru("$1='да'") + "\r\n", {ru("$1='да'")}},
+  };
+  for (const Case& c : cases) {
+    Store s;
+    for (int i = 1; i <= kProgramLines; ++i) s.lines()[size_t(i)] = "old";
+    ASSERT_TRUE(parse_program(s.cx, c.bytes)) << c.what;
+    for (size_t i = 0; i < c.lines.size(); ++i)
+      EXPECT_EQ(s.lines()[i + 1], c.lines[i]) << c.what << ", line " << i + 1;
+    for (size_t i = c.lines.size() + 1; i <= size_t(kProgramLines); ++i)
+      ASSERT_EQ(s.lines()[i], "") << c.what << ", line " << i;
+  }
+}
+
+std::string lines_of(int n, const std::string& text) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += text + "\r\n";
+  return s;
+}
+
+TEST(ProgramFormat, AtMostAThousandLinesAfterCutting) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool loads;
+  } cases[] = {
+      {"1000 short lines", lines_of(1000, "a"), true},
+      {"1000 lines, the last without a line end", lines_of(999, "a") + "b", true},
+      {"1001 lines", lines_of(1001, "a"), false},
+      {"1000 lines, one of 80 characters", lines_of(999, "a") + std::string(80, 'w') + "\r\n", false},
+      {"999 lines and one of 150 characters", lines_of(998, "a") + std::string(150, 'w'), true},
+      {"1000 lines and blank lines after them", lines_of(1000, "a") + "\r\n", false},
+  };
+  for (const Case& c : cases) {
+    Store s;
+    s.lines()[7] = "old";
+    EXPECT_EQ(parse_program(s.cx, c.bytes), c.loads) << c.what;
+    if (c.loads) {
+      EXPECT_EQ(s.lines()[1], "a") << c.what;
+      EXPECT_NE(s.lines()[1000], "") << c.what;
+    } else {
+      EXPECT_EQ(s.used(), 0) << c.what << ": a refused load leaves the store empty";
+    }
+  }
+}
+
+TEST(ProgramFormat, ALoadKeepsTextMemoryAtLeast4096) {
+  // Text memory is what the texts leave of a fixed pool; a text table takes
+  // most of it so that only a little is left above the reserve.
+  Store s;
+  const long margin = 300;
+  s.cx.mem.text_capacity =
+      int((kTextPoolBytes - 4096 - margin) / Storage::kTextWidth);
+  const long left = text_memory(s.cx) - 4096;  // bytes a load may take
+  ASSERT_GE(left, margin);
+  ASSERT_LT(left, margin + Storage::kTextWidth);
+
+  // Pieces of 10 bytes: a piece is refused once fewer than 4096 were left
+  // before it, so exactly ceil(left / 10) pieces fit... and one more is one too many.
+  const int fit = int((left + 9) / 10);
+  EXPECT_TRUE(parse_program(s.cx, lines_of(fit, "0123456789")));
+  EXPECT_EQ(s.used(), fit);
+  EXPECT_FALSE(parse_program(s.cx, lines_of(fit + 1, "0123456789")));
+  EXPECT_EQ(s.used(), 0);
+}
+
+// A fresh host folder, named as a DOS path.
+class Folder {
+ public:
+  Folder() {
+    char tmpl[] = "/tmp/torva_pf_XXXXXX";
+    dir_ = mkdtemp(tmpl);
+  }
+  ~Folder() {
+    chmod(dir_.c_str(), 0700);
+    fs::remove_all(dir_);
+  }
+  std::string host(const std::string& name) const { return dir_ + "/" + name; }
+  std::string dos(const std::string& name) const { return dos_path_of_host(dir_) + "\\" + name; }
+  void write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(host(name), std::ios::binary) << bytes;
+  }
+  std::string read(const std::string& name) const {
+    std::ifstream in(host(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::vector<std::string> names() const {
+    std::vector<std::string> v;
+    for (const auto& e : fs::directory_iterator(dir_)) v.push_back(e.path().filename().string());
+    std::sort(v.begin(), v.end());
+    return v;
+  }
+  const std::string& path() const { return dir_; }
+
+ private:
+  std::string dir_;
+};
+
+mode_t mode_of(const std::string& host) {
+  struct stat st;
+  return stat(host.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+TEST(ProgramFile, SavedAndLoadedBack) {
+  Folder f;
+  Store s;
+  s.lines()[1] = "A=1";
+  s.lines()[2] = "   ";
+  s.lines()[5] = ru("!конец  ");
+  write_program_file(s.lines(), f.dos("prog.mrt"));
+  EXPECT_EQ(f.read("prog.mrt"), "A=1\r\n\r\n" + ru("!конец") + "\r\n");
+  EXPECT_EQ(f.names(), std::vector<std::string>{"prog.mrt"});  // nothing else left behind
+  mode_t mask = umask(0);
+  umask(mask);
+  EXPECT_EQ(mode_of(f.host("prog.mrt")), 0666 & ~mask);
+
+  Store back;
+  back.lines()[9] = "old";
+  ASSERT_TRUE(read_program_file(back.cx, f.dos("PROG.MRT")));  // found without regard to case
+  EXPECT_EQ(back.lines()[1], "A=1");
+  EXPECT_EQ(back.lines()[2], "");
+  EXPECT_EQ(back.lines()[3], ru("!конец"));
+  EXPECT_EQ(back.used(), 3);
+}
+
+TEST(ProgramFile, ReplacesAnOldFileKeepingItsNameModeAndLink) {
+  Folder f;
+  f.write("Prog.MRT", "old text\r\n");
+  chmod(f.host("Prog.MRT").c_str(), 0640);
+  fs::create_symlink(f.host("Prog.MRT"), f.host("link.mrt"));
+  Store s;
+  s.lines()[1] = "new";
+  write_program_file(s.lines(), f.dos("prog.mrt"));
+  EXPECT_EQ(f.read("Prog.MRT"), "new\r\n");
+  EXPECT_EQ(mode_of(f.host("Prog.MRT")), 0640u);
+  s.lines()[1] = "through the link";
+  write_program_file(s.lines(), f.dos("link.mrt"));
+  EXPECT_TRUE(fs::is_symlink(f.host("link.mrt")));
+  EXPECT_EQ(f.read("Prog.MRT"), "through the link\r\n");
+  EXPECT_EQ(f.names(), (std::vector<std::string>{"Prog.MRT", "link.mrt"}));
+}
+
+// A save that fails leaves the old file as it was and nothing else behind.
+void expect_failed_save(const Folder& f, const std::string& dos_name, int fault_code) {
+  Store s;
+  for (int i = 1; i <= 200; ++i) s.lines()[size_t(i)] = "A=A+1 ! a line long enough to matter";
+  std::vector<std::string> before = f.names();
+  std::vector<std::string> contents;
+  for (const std::string& n : before)
+    contents.push_back(fs::is_regular_file(f.host(n)) ? f.read(n) : "(not a file)");
+  EXPECT_EQ(fault_of([&] { write_program_file(s.lines(), f.dos(dos_name)); }), fault_code)
+      << dos_name;
+  EXPECT_EQ(f.names(), before) << dos_name;
+  for (size_t i = 0; i < before.size(); ++i) {
+    if (fs::is_regular_file(f.host(before[i]))) {
+      EXPECT_EQ(f.read(before[i]), contents[i]) << before[i];
+    }
+  }
+}
+
+TEST(ProgramFile, ReadOnlyFileIsNotReplaced) {
+  Folder f;
+  f.write("prog.mrt", "keep me\r\n");
+  chmod(f.host("prog.mrt").c_str(), 0444);
+  expect_failed_save(f, "prog.mrt", fault::kPermissionDenied);  // root too
+}
+
+TEST(ProgramFile, NoRoomOnTheDiskKeepsTheOldFile) {
+  // A file-size limit makes the kernel refuse the write as a full disk
+  // would, for root as well.
+  Folder f;
+  f.write("prog.mrt", "keep me\r\n");
+  struct rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto old_handler = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 1000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  expect_failed_save(f, "prog.mrt", fault::kDiskFull);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, old_handler);
+}
+
+TEST(ProgramFile, FullDeviceReportsNoRoom) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no writable /dev/full on this system";
+  Store s;
+  s.lines()[1] = "A=1";
+  EXPECT_EQ(fault_of([&] { write_program_file(s.lines(), "C:\\DEV\\FULL"); }), fault::kDiskFull);
+  EXPECT_FALSE(fs::is_regular_file("/dev/full"));
+}
+
+TEST(ProgramFile, ReadOnlyDirectoryRefusesTheNewFile) {
+  if (geteuid() == 0) GTEST_SKIP() << "permission bits do not bind root";
+  Folder f;
+  f.write("prog.mrt", "keep me\r\n");
+  chmod(f.path().c_str(), 0555);
+  expect_failed_save(f, "prog.mrt", fault::kPermissionDenied);
+  expect_failed_save(f, "new.mrt", fault::kPermissionDenied);
+}
+
+TEST(ProgramFile, UnusableTargets) {
+  Folder f;
+  f.write("plain", "not a folder\r\n");
+  fs::create_directory(f.host("sub.mrt"));
+  expect_failed_save(f, "sub.mrt", fault::kPathAccess);           // a directory
+  expect_failed_save(f, "plain\\prog.mrt", fault::kPathNotFound);  // a file as a folder
+  expect_failed_save(f, "none\\prog.mrt", fault::kPathNotFound);   // a missing folder
+  Store s;
+  EXPECT_EQ(fault_of([&] { write_program_file(s.lines(), "D:\\PROG.MRT"); }), fault::kPathNotFound);
+}
+
+TEST(ProgramFile, ReadFaultsLeaveTheStoreAlone) {
+  Folder f;
+  fs::create_directory(f.host("dir.mrt"));
+  struct Case {
+    std::string dos;
+    int code;
+  } cases[] = {
+      {f.dos("missing.mrt"), fault::kFileNotFound},
+      {f.dos("nodir\\x.mrt"), fault::kPathNotFound},
+      {f.dos("dir.mrt"), fault::kPathAccess},
+  };
+  for (const Case& c : cases) {
+    Store s;
+    s.lines()[1] = "kept";
+    EXPECT_EQ(fault_of([&] { read_program_file(s.cx, c.dos); }), c.code) << c.dos;
+    EXPECT_EQ(s.lines()[1], "kept") << c.dos;
+  }
+}
+
+}  // namespace
+}  // namespace torva
