@@ -190,6 +190,32 @@ TEST_F(PathsTest, SplitPath) {
   }
 }
 
+TEST_F(PathsTest, SplitPathOfOverlongTexts) {
+  std::string dir, name, ext;
+  // 127 characters in all still pass; one more is too long a path.
+  std::string spec = "\\" + std::string(118, 'D') + "\\x.txt";
+  ASSERT_EQ(spec.size(), 125u);
+  EXPECT_EQ(split_path(b.cx, spec, dir, name, ext), -1);
+  EXPECT_EQ(split_path(b.cx, spec + "xx", dir, name, ext), -1);  // ".txtxx" is cut to ".txt"
+  EXPECT_EQ(split_path(b.cx, spec + "xxx", dir, name, ext), 5);
+  EXPECT_EQ(dir, "C:\\" + std::string(118, 'D') + "\\");
+  EXPECT_EQ(name, "x");
+  EXPECT_EQ(ext, ".txt");
+  // A short spec in a deep directory can give a directory over 127 characters.
+  std::string deep = root;
+  while (deep.size() < 110) deep += "/abcdefgh";
+  fs::create_directories(deep);
+  fs::current_path(deep);
+  std::string cur;
+  int drive = 0;
+  ASSERT_EQ(path_service(b.cx, cur, drive, 8), -1);
+  ASSERT_LE(cur.size(), 127u);
+  std::string sub(127 - cur.size(), 'S');  // with its backslash: one too many
+  EXPECT_EQ(split_path(b.cx, sub.substr(1) + "\\x", dir, name, ext), -1);
+  EXPECT_EQ(split_path(b.cx, sub + "\\x", dir, name, ext), 5);
+  EXPECT_EQ(dir, cur + sub + "\\");
+}
+
 TEST_F(PathsTest, SplitPathAtTheRootAndInAnOddDirectory) {
   std::string dir, name, ext;
   fs::current_path("/");

@@ -106,6 +106,7 @@ int split_path(Context& cx, const std::string& spec, std::string& directory, std
   // A spec that names no file at all is no valid name, although its lone
   // "." extension would pass the check.
   if (name_text.empty()) return 5;
+  if (spec.size() > kMaxPath || directory.size() > kMaxPath) return 5;
   if (!check_dos_name(3, directory) || !check_dos_name(0, name + extension)) return 5;
   return -1;
 }
