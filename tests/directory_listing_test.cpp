@@ -116,7 +116,8 @@ class Listing : public ::testing::Test {
   }
   void TearDown() override {
     fs::current_path(saved);
-    fs::permissions(root, fs::perms::owner_all, fs::perm_options::add);
+    std::error_code ec;
+    fs::permissions(root + "/Work/User", fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(root);
   }
   void put(const std::string& rel, const std::string& bytes = "x") {
@@ -291,7 +292,6 @@ TEST_F(Listing, PermissionDenied) {
   if (geteuid() == 0) GTEST_SKIP() << "the superuser reads every directory";
   EXPECT_EQ(list(dos_root + "WORK\\USER\\*.*"), 4);
   EXPECT_EQ(count, 0);
-  fs::permissions(root + "/Work/User", fs::perms::owner_all);
 }
 
 TEST_F(Listing, MemoryTestComesFirst) {
