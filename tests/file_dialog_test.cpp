@@ -170,15 +170,26 @@ TEST(SaveDialog, TypedNamesAndTheExtensionRule) {
 }
 
 TEST(SaveDialog, AnExistingFileIsReplacedUnderItsOwnName) {
-  // The name found on the disk wins over the typed spelling.
-  Dialog d("<Esc>{}PROG<Enter>");
-  d.home.write("Prog.Mrt", "old\r\n");
-  d.cx.sh.program[2] = "new";
-  EXPECT_EQ(d.run(-1), -1);
-  EXPECT_EQ(d.home.read("Prog.Mrt"), "new\r\n");
-  EXPECT_EQ(d.home.names(), (std::vector<std::string>{"Prog.Mrt", "USER"}));
-  EXPECT_EQ(d.cx.sh.current_file, d.dos("prog.mrt"));
-  EXPECT_EQ(d.cx.sh.title_line, title_of(d.dos("prog.mrt")));
+  // The name found on the disk wins over the typed spelling; a long host
+  // name is kept whole.
+  struct Case {
+    const char* host;
+    const char* typed;
+    const char* current;
+  } cases[] = {
+      {"Prog.Mrt", "PROG", "prog.mrt"},
+      {"LongProgramName.mrt", "longprogramname", "longprogramname.mrt"},
+  };
+  for (const Case& c : cases) {
+    Dialog d(std::string("<Esc>{}") + c.typed + "<Enter>");
+    d.home.write(c.host, "old\r\n");
+    d.cx.sh.program[2] = "new";
+    EXPECT_EQ(d.run(-1), -1) << c.host;
+    EXPECT_EQ(d.home.read(c.host), "new\r\n") << c.host;
+    EXPECT_EQ(d.home.names(), (std::vector<std::string>{c.host, "USER"})) << c.host;
+    EXPECT_EQ(d.cx.sh.current_file, d.dos(c.current)) << c.host;
+    EXPECT_EQ(d.cx.sh.title_line, title_of(d.dos(c.current))) << c.host;
+  }
 }
 
 TEST(SaveDialog, WildcardsAndReadOnlyFilesAreRefused) {
@@ -303,11 +314,13 @@ TEST(LoadDialog, TypedSpecsAndTheExtensionRule) {
       {"{}p", "p.mrt"},
       {"{}P*", "p.mrt"},  // "P*.mrt"
       {"{}USER\\q.txt", "USER\\q.txt"},
+      {"{}USER\\*.long", "USER\\averylongprogramname.long"},
   };
   for (const Case& c : cases) {
     Dialog d(std::string("<Esc>") + c.typed + "<Enter><Enter>");
     d.home.write("p.mrt", "!p\r\n");
     d.home.write("USER/q.txt", "!q\r\n");
+    d.home.write("USER/AVeryLongProgramName.long", "!long\r\n");
     EXPECT_EQ(d.run(1), 1) << c.typed;
     EXPECT_EQ(d.cx.sh.current_file, d.dos(c.loaded)) << c.typed;
     EXPECT_EQ(d.cx.sh.program[1].substr(0, 1), "!") << c.typed;

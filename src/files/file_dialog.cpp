@@ -22,12 +22,7 @@ namespace {
 
 constexpr int kMaxEntries = 127;
 constexpr int kPickPage = 10, kPickTop = 2, kPickLeft = 2;
-constexpr size_t kReadOnlyLetter = 19;  // position 20 of a format-2 entry line
-
-std::string trimmed(std::string s) {
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
+constexpr size_t kReadOnlyLetter = 5;  // of the six attribute letters
 
 // A name with no dot anywhere in it is a program file name without its
 // extension.
@@ -64,6 +59,11 @@ int refuse(Context& cx, const char* message) {
   return 0;
 }
 
+bool writable(const std::string& entry) {
+  std::string letters = entry_attributes(entry);
+  return letters.size() > kReadOnlyLetter && letters[kReadOnlyLetter] == '.';
+}
+
 std::string directory_of(Context& cx, const std::string& spec) {
   std::string dir, name, ext;
   split_path(cx, spec, dir, name, ext);
@@ -82,10 +82,10 @@ int save(Context& cx) {
   std::vector<std::string> entries;
   int count = kMaxEntries;
   list_directory(cx, entries, count, 2, 0, sh.current_file);
-  if (count > 1 || (count == 1 && (entries[1].size() <= kReadOnlyLetter ||
-                                   entries[1][kReadOnlyLetter] != '.')))
+  if (count > 1 || (count == 1 && !writable(entries[1])))
     return refuse(cx, "Недопустимые атрибуты или ошибка доступа");
-  if (count == 1) sh.current_file = dir + trimmed(entries[1].substr(1, 12));
+  // The name as the disk has it, which may differ from the typed one in case.
+  if (count == 1) sh.current_file = dir + entry_name(entries[1], 2);
 
   write_program_file(sh.program, sh.current_file);
   sh.modified = 0;
@@ -118,7 +118,7 @@ int load(Context& cx) {
   std::vector<std::string> items(entries.begin() + 1, entries.begin() + 1 + count);
   int pick = pick_from_list(cx, items, count, kPickPage, kPickTop, kPickLeft);
   if (pick < 1) return 0;
-  sh.current_file = dir + trimmed(items[size_t(pick - 1)]);
+  sh.current_file = dir + entry_name(items[size_t(pick - 1)], 1);
   return load_current(cx);
 }
 
