@@ -2,6 +2,7 @@
 // the argument errors and their columns, offsets at and past the end, and
 // round trips.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -307,6 +308,16 @@ TEST_F(BinaryFiles, AnInfiniteNumberInAFileIsTheOverflowFault) {
   EXPECT_EQ(fault_of("getf 'inf.bin' X;4;0"), fault::kOverflow);
   EXPECT_EQ(var('X'), 3);
   EXPECT_FALSE(file_channel_open());
+}
+
+TEST_F(BinaryFiles, AReadOnlyFileIsReadButNotWritten) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+  dir.put("ro.bin", "A");
+  std::filesystem::permissions(dir.root + "/ro.bin", std::filesystem::perms::owner_read);
+  ok("getf 'ro.bin' X;1;0");
+  EXPECT_EQ(var('X'), 65);
+  EXPECT_EQ(fault_of("putf 'ro.bin' X;1;0"), fault::kPermissionDenied);
+  EXPECT_EQ(dir.get("ro.bin"), "A");
 }
 
 TEST_F(BinaryFiles, PathFaults) {

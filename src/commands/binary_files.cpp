@@ -231,11 +231,11 @@ Refusal put_values(Context& cx, FileChannel& f, const BinaryArgs& a) {
 }
 
 template <typename Body>
-void run_binary(Context& cx, Body body) {
+void run_binary(Context& cx, FileChannel::Access access, Body body) {
   BinaryArgs a;
   if (!read_binary_args(cx, a)) return;
   cx.sh.error_column = kFileColumn;
-  FileChannel f(a.name, FileChannel::Access::Update);
+  FileChannel f(a.name, access);
   Refusal r = body(cx, f, a);
   f.close();  // closed before any error is shown
   if (r.number != 0) raise_error(cx, r.number, r.column);
@@ -243,7 +243,7 @@ void run_binary(Context& cx, Body body) {
 
 }  // namespace
 
-void cmd_getf(Context& cx) { run_binary(cx, get_values); }
-void cmd_putf(Context& cx) { run_binary(cx, put_values); }
+void cmd_getf(Context& cx) { run_binary(cx, FileChannel::Access::Inspect, get_values); }
+void cmd_putf(Context& cx) { run_binary(cx, FileChannel::Access::Update, put_values); }
 
 }  // namespace torva

@@ -20,6 +20,7 @@ int open_flags(FileChannel::Access a) {
     case FileChannel::Access::Read: return O_RDONLY;
     // Read access too, to look at the last byte before appending.
     case FileChannel::Access::Append: return O_RDWR | O_APPEND | O_CREAT;
+    case FileChannel::Access::Inspect:
     case FileChannel::Access::Update: return O_RDWR | O_CREAT;
   }
   return O_RDONLY;
@@ -33,7 +34,7 @@ FileChannel::FileChannel(std::string_view dos_name, Access access) : access_(acc
   // A read-only file can still be inspected by the binary commands, and a
   // write-only one still be appended to.
   if (fd < 0 && (errno == EACCES || errno == EROFS)) {
-    if (access == Access::Update) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (access == Access::Inspect) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (access == Access::Append) fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
   }
   if (fd < 0) fail(errno);

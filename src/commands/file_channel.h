@@ -17,7 +17,8 @@ class FileChannel {
   enum class Access {
     Read,    // text reading; a missing file is fault 53
     Append,  // text appending; a missing file is created
-    Update,  // binary reading and writing at byte offsets; a missing file is created
+    Inspect,  // binary reading at byte offsets; a missing file is created
+    Update,   // binary reading and writing at byte offsets; a missing file is created
   };
 
   // Opens the DOS-named file. The channel is shared: opening it while it is
