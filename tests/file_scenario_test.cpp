@@ -98,5 +98,26 @@ TEST(FileSessions, AMissingFileOnTheCommandLineEndsTheProgram) {
   }
 }
 
+TEST(FileSessions, AFailedSaveIsReportedAsAFault) {
+  // Nothing has run yet, so the report has no line: it waits for a key and
+  // the program ends, the file it could not write not created.
+  Session s;
+  s.write("plain", "a file\r\n");
+  struct Case {
+    const char* typed;
+    const char* message;
+  } cases[] = {
+      {"NODIR\\X", "путь не найден"},
+      {"PLAIN\\X", "путь не найден"},
+  };
+  for (const Case& c : cases) {
+    auto r = s.run(std::string("<F2><Esc>") + c.typed + "<Enter><Enter>");
+    ASSERT_TRUE(r.has_dump) << r.err;
+    EXPECT_EQ(r.status, 0) << c.typed;
+    EXPECT_TRUE(r.dump.contains(0, c.message)) << c.typed << "\n" << r.dump.text(0);
+    EXPECT_EQ(s.read("plain"), "a file\r\n");
+  }
+}
+
 }  // namespace
 }  // namespace torva

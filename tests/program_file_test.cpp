@@ -2,14 +2,17 @@
 // the limits of a load, and saves that never lose the old file.
 #include "files/program_file.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -281,13 +284,38 @@ TEST(ProgramFile, FullDeviceReportsNoRoom) {
   EXPECT_FALSE(fs::is_regular_file("/dev/full"));
 }
 
+// Runs `save` where permission bits bind: in this process for an ordinary
+// user, in a child that has given up root otherwise. Returns the fault code
+// of the save (0 when it succeeded), or -1 when no such process can be had.
+int fault_without_privileges(const std::function<void()>& save) {
+  if (geteuid() != 0) return fault_of(save);
+  pid_t pid = fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    const uid_t nobody = 65534;
+    if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) _exit(255);
+    _exit(fault_of(save));
+  }
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) == 255)
+    return -1;
+  return WEXITSTATUS(status);
+}
+
 TEST(ProgramFile, ReadOnlyDirectoryRefusesTheNewFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "permission bits do not bind root";
   Folder f;
   f.write("prog.mrt", "keep me\r\n");
+  chmod(f.host("prog.mrt").c_str(), 0666);  // the file itself may be written
   chmod(f.path().c_str(), 0555);
-  expect_failed_save(f, "prog.mrt", fault::kPermissionDenied);
-  expect_failed_save(f, "new.mrt", fault::kPermissionDenied);
+  Store s;
+  s.lines()[1] = "A=1";
+  for (const char* name : {"prog.mrt", "new.mrt"}) {
+    int code = fault_without_privileges([&] { write_program_file(s.lines(), f.dos(name)); });
+    if (code == -1) GTEST_SKIP() << "running as root and unable to give it up";
+    EXPECT_EQ(code, fault::kPermissionDenied) << name;
+    EXPECT_EQ(f.names(), std::vector<std::string>{"prog.mrt"}) << name;
+    EXPECT_EQ(f.read("prog.mrt"), "keep me\r\n") << name;
+  }
 }
 
 TEST(ProgramFile, UnusableTargets) {
