@@ -91,6 +91,20 @@ TEST_F(DataFiles, ReadColumnsIntoOneDimensionalArrays) {
   EXPECT_EQ(array('Y'), (std::vector<float>{2, 9, 6}));
   // An array that was not listed keeps its first elements where they were.
   EXPECT_EQ(array('Z'), (std::vector<float>{10, 20, 30}));
+
+  // More rows than elements: the length stays and the rest is not read.
+  dir.put("long.dat", "1\r\n2\r\n3\r\n4\r\n5\r\n");
+  ok("read 'long.dat' Z");
+  EXPECT_EQ(array('Z'), (std::vector<float>{1, 2, 3}));
+}
+
+TEST_F(DataFiles, ANumberTooLargeIsTheOverflowFaultAndClosesTheFile) {
+  ok("size [3] X");
+  dir.put("big.dat", "1\r\n1e99\r\n");
+  EXPECT_EQ(fault_of("read 'big.dat' X"), fault::kOverflow);
+  EXPECT_FALSE(file_channel_open());
+  EXPECT_EQ(el('X', 1), 1);  // what was read before stays
+  EXPECT_EQ(b.cx.mem.a1.length, 3);
 }
 
 TEST_F(DataFiles, RowSplitting) {
