@@ -21,6 +21,8 @@
 #include "platform/host_files.h"
 #include "platform/machine.h"
 #include "shell/context.h"
+#include "shell/faults.h"
+#include "unprivileged.h"
 
 namespace torva {
 namespace {
@@ -245,6 +247,35 @@ TEST(SaveDialog, AFailedWriteKeepsTheOldFileAndRaisesItsFault) {
   EXPECT_EQ(d.home.names(), (std::vector<std::string>{"USER", "prog.mrt"}));
   EXPECT_EQ(d.cx.sh.modified, -1);
   EXPECT_EQ(d.cx.sh.title_line, "old title");
+}
+
+TEST(SaveDialog, AReadOnlyDirectoryIsReportedAndKeepsTheOldFile) {
+  // The fault goes to the shell's handler, which shows its message; with
+  // no line run yet it waits for a key and leaves the program.
+  Dialog d("<Esc>{}prog<Enter><Enter>");
+  d.home.write("prog.mrt", "keep me\r\n");
+  chmod((d.home.host + "/prog.mrt").c_str(), 0666);
+  chmod(d.home.host.c_str(), 0555);
+  d.cx.sh.program[1] = "A=1";
+  const std::string message = ru("диск защищен от записи или несовместимый доступ");
+  int shown = test::run_unprivileged([&] {
+    try {
+      d.run(-1);
+    } catch (const Fault& f) {
+      try {
+        on_fault(d.cx, f.code);
+      } catch (const SessionEnd&) {
+        for (int r = 1; r <= 25; ++r)
+          if (d.row(r) == cp866_to_utf8(message)) return 0;
+        return 2;
+      }
+    }
+    return 1;
+  });
+  if (shown == -1) GTEST_SKIP() << "running as root and unable to give it up";
+  EXPECT_EQ(shown, 0) << "1: no fault, 2: no message";
+  EXPECT_EQ(d.home.read("prog.mrt"), "keep me\r\n");
+  EXPECT_EQ(d.home.names(), (std::vector<std::string>{"USER", "prog.mrt"}));
 }
 
 TEST(SaveDialog, BadTargetsRaiseTheirFaults) {

@@ -2,12 +2,10 @@
 // the limits of a load, and saves that never lose the old file.
 #include "files/program_file.h"
 
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -23,6 +21,7 @@
 #include "platform/host_files.h"
 #include "platform/machine.h"
 #include "shell/context.h"
+#include "unprivileged.h"
 
 namespace torva {
 namespace {
@@ -284,24 +283,6 @@ TEST(ProgramFile, FullDeviceReportsNoRoom) {
   EXPECT_FALSE(fs::is_regular_file("/dev/full"));
 }
 
-// Runs `save` where permission bits bind: in this process for an ordinary
-// user, in a child that has given up root otherwise. Returns the fault code
-// of the save (0 when it succeeded), or -1 when no such process can be had.
-int fault_without_privileges(const std::function<void()>& save) {
-  if (geteuid() != 0) return fault_of(save);
-  pid_t pid = fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    const uid_t nobody = 65534;
-    if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) _exit(255);
-    _exit(fault_of(save));
-  }
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) == 255)
-    return -1;
-  return WEXITSTATUS(status);
-}
-
 TEST(ProgramFile, ReadOnlyDirectoryRefusesTheNewFile) {
   Folder f;
   f.write("prog.mrt", "keep me\r\n");
@@ -310,7 +291,7 @@ TEST(ProgramFile, ReadOnlyDirectoryRefusesTheNewFile) {
   Store s;
   s.lines()[1] = "A=1";
   for (const char* name : {"prog.mrt", "new.mrt"}) {
-    int code = fault_without_privileges([&] { write_program_file(s.lines(), f.dos(name)); });
+    int code = test::run_unprivileged([&] { return fault_of([&] { write_program_file(s.lines(), f.dos(name)); }); });
     if (code == -1) GTEST_SKIP() << "running as root and unable to give it up";
     EXPECT_EQ(code, fault::kPermissionDenied) << name;
     EXPECT_EQ(f.names(), std::vector<std::string>{"prog.mrt"}) << name;
