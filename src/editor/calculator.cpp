@@ -120,7 +120,7 @@ struct Calc {
       case '/': apply(c); break;
       default:
         if (c >= '0' && c <= '9') {
-          if (!entry) d = " ";
+          if (!entry) d.assign(1, ' ');  // a new entry starts with the sign blank
           if (d.size() < kEntry) {
             d += c;
             entry = true;
