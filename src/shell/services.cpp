@@ -1,5 +1,6 @@
 #include "shell/services.h"
 
+#include "editor/editor.h"
 #include "files/file_dialog.h"
 #include "files/help_viewer.h"
 #include "shell/context.h"
@@ -10,6 +11,16 @@ void install_services(Context& cx) {
   cx.services.file_dialog = file_dialog;
   cx.services.show_help = [](Context& c, int page) {
     show_help(c, c.sh.help_file, c.sh.help_lines, page);
+  };
+  // The editor opens at the shell's editor position with the continue line
+  // marked, on page 1 with help on page 2, and hands its position back.
+  cx.services.edit_program = [](Context& c) {
+    Shared& sh = c.sh;
+    int marked = sh.continue_line;
+    int status = edit_program(c, sh.editor_line, sh.editor_column, marked, sh.title_line, 1,
+                              sh.help_file, sh.help_lines, 2);
+    if (status == -2) sh.continue_line = marked;
+    return status;
   };
 }
 
