@@ -56,5 +56,25 @@ TEST(EditorScenario, TheTextIsKeptForTheNextVisit) {
   EXPECT_EQ(r.dump.cursor_col, 7);
 }
 
+// A fault at the end of a full line is reported at column 76; the editor
+// opens there, just after the line, with the line marked.
+TEST(EditorScenario, AFaultJustAfterAFullLineOpensTheEditorThere) {
+  Session s;
+  const std::string line = std::string(70, ' ') + "A=1/0";
+  s.write("P.MRT", line + "\r\n");
+  Result r = s.run("<F10><F7><Esc>", {"/E", "P"});
+  EXPECT_EQ(r.status, 3);  // waiting in the editor
+  ASSERT_TRUE(r.has_dump);
+  EXPECT_TRUE(r.dump.contains(0, "деление на ноль в строке 1 , столбец 76"));
+  EXPECT_EQ(r.dump.shown, 1);
+  EXPECT_EQ(r.dump.cells(1, 3, 5, 75), line);
+  EXPECT_EQ(r.dump.attr(1, 3, 79), 0x07);  // marked
+  EXPECT_EQ(r.dump.cells(1, 2, 32, 11), "столбец 76 ");
+  EXPECT_EQ(r.dump.cells(1, 2, 52, 16), "код символа 179 ");
+  EXPECT_EQ(r.dump.cursor_row, 3);
+  EXPECT_EQ(r.dump.cursor_col, 80);
+  for (int page = 0; page < 4; ++page) EXPECT_FALSE(r.dump.contains(page, "фатальная")) << page;
+}
+
 }  // namespace
 }  // namespace torva
