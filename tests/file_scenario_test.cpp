@@ -119,5 +119,25 @@ TEST(FileSessions, AFailedSaveIsReportedAsAFault) {
   }
 }
 
+TEST(FileSessions, EditFromTheCommandLineAndSaveAtTheExit) {
+  Session s;
+  s.write("Prog.mrt", demo_program());
+  // The editor shows the loaded file; leaving it and the program offers to
+  // save under the name from the command line.
+  auto shown = s.run("", {"/E", "PROG"});
+  ASSERT_TRUE(shown.has_dump) << shown.err;
+  EXPECT_TRUE(shown.dump.contains(1, "Редактируется файл `PROG.MRT`")) << shown.dump.text(1);
+  EXPECT_TRUE(shown.dump.contains(1, "list 'загружено'")) << shown.dump.text(1);
+
+  auto offered = s.run("<F10><F10>", {"/E", "PROG"});
+  ASSERT_TRUE(offered.has_dump) << offered.err;
+  EXPECT_EQ(offered.dump.row(0, 1), "введите имя файла (и путь) для записи на диск:");
+  EXPECT_EQ(offered.dump.row(0, 2), "PROG.MRT");
+
+  auto saved = s.run("<F10><F10><Enter>", {"/E", "PROG"});
+  EXPECT_EQ(saved.status, 0) << saved.err;
+  EXPECT_EQ(s.read("Prog.mrt"), saved_demo());
+}
+
 }  // namespace
 }  // namespace torva
