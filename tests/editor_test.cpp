@@ -614,6 +614,15 @@ TEST_F(Editor, ClockShowsTheTimeForASecond) {
   EXPECT_EQ(row_of(fe.waits.at(1).page, 1), title);
 }
 
+TEST_F(Editor, ClockAcrossMidnightStillWaitsOneSecond) {
+  start_time = 86399.6;
+  EXPECT_EQ(run("<F8><F10>"), -1);
+  ASSERT_GE(fe.timed.size(), 1u);
+  EXPECT_EQ(cells(fe.timed[0].page, 1, 70, 10), "│23:59:59│");
+  EXPECT_GE(fe.elapsed(), 1.0 - 1 / Machine::kTicksPerSecond);
+  EXPECT_LE(fe.elapsed(), 1.0 + 1 / Machine::kTicksPerSecond);
+}
+
 TEST_F(Editor, ClockAsTheLastKeyEndsTheSessionAtTheNextWait) {
   EXPECT_EQ(run("<F8>"), kNoKeysLeft);
   EXPECT_EQ(fe.waits.size(), 2u);  // the first key and the wait after the clock
