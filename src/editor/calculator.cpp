@@ -7,6 +7,7 @@
 
 #include "lang/numbers.h"
 #include "platform/cp866.h"
+#include "platform/fault.h"
 #include "shell/context.h"
 
 namespace torva {
@@ -55,6 +56,19 @@ struct Calc {
       value() = 0;
     }
     d = number_text(value());
+  }
+
+  // The value of the edited display. Digits typed onto a shown exponent
+  // (" 1E+24" and 5) can name a number beyond single precision: that is
+  // the calculator's overflow, not a fault.
+  void read_entry() {
+    try {
+      value() = text_to_number(d);
+    } catch (const Fault&) {
+      value() = 0;
+      cx.pc.bell();
+      d = number_text(value());
+    }
   }
 
   void apply(char key) {
@@ -106,7 +120,7 @@ struct Calc {
       case keycode::kBackspace:
         if (d.size() > 2) {
           d.pop_back();
-          value() = text_to_number(d);
+          read_entry();
         }
         break;
       case ',':
@@ -124,7 +138,7 @@ struct Calc {
           if (d.size() < kEntry) {
             d += c;
             entry = true;
-            value() = text_to_number(d);
+            read_entry();
           }
         }
         break;
