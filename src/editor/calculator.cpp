@@ -2,6 +2,7 @@
 // the one before it. Its value and memory cell live as long as the program.
 #include "editor/calculator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
