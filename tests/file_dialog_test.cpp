@@ -337,6 +337,23 @@ TEST(LoadDialog, TheListIsOfferedInABoxAtRow3) {
   EXPECT_EQ(d.attr(6, 4), 0x07);           // and 3 rows high
 }
 
+TEST(LoadDialog, PagesOfTenAndTheChoiceRememberedForTheNextLoad) {
+  Dialog d("<Enter><PgDn><Enter>" "<Enter><Enter>" "<Enter><Up><Enter>");
+  for (int i = 1; i <= 12; ++i) {
+    std::string n = (i < 10 ? "f0" : "f") + std::to_string(i) + ".mrt";
+    d.home.write("USER/" + n, "!" + n + "\r\n");
+  }
+  // PgDn keeps the cursor's row, which wraps to the first of the two
+  // items on the last page.
+  EXPECT_EQ(d.run(1), 1);
+  EXPECT_EQ(d.cx.sh.program[1], "!f11.mrt");
+  EXPECT_EQ(d.run(1), 1);  // opens on the item chosen last
+  EXPECT_EQ(d.cx.sh.program[1], "!f11.mrt");
+  EXPECT_EQ(d.run(1), 1);  // Up on the first row of a page wraps inside it
+  EXPECT_EQ(d.cx.sh.program[1], "!f12.mrt");
+  EXPECT_EQ(d.cx.sh.current_file, d.dos("USER\\f12.mrt"));
+}
+
 TEST(LoadDialog, TypedSpecsAndTheExtensionRule) {
   struct Case {
     const char* typed;
