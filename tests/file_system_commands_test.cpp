@@ -1,8 +1,16 @@
 // lenf, udal, file, path, free and dosc on real files in a scratch folder
 // that is the working directory (drive C:'s current directory) meanwhile.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
 
 #include <filesystem>
 #include <fstream>
@@ -15,6 +23,8 @@
 #include "commands/os_command.h"
 #include "platform/fault.h"
 #include "platform/host_files.h"
+#include "platform/terminal_frontend.h"
+#include "scenario.h"
 
 namespace torva {
 namespace {
@@ -503,6 +513,159 @@ TEST_F(HostCommand, ExitStatusComesBack) {
   int status = run_host_command(b.cx, "/bin/sh", "exit 7");
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 7);
+}
+
+
+// The user's shell on a real terminal: a child runs the terminal frontend
+// on a pseudo-terminal whose other side the test plays.
+class PseudoTerminal {
+ public:
+  PseudoTerminal() {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ >= 0 && grantpt(master_) == 0 && unlockpt(master_) == 0) name_ = ptsname(master_);
+    winsize ws{};
+    ws.ws_col = 80;
+    ws.ws_row = 25;
+    ioctl(master_, TIOCSWINSZ, &ws);
+  }
+  ~PseudoTerminal() {
+    if (pid_ > 0 && !done_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) close(master_);
+  }
+  bool ok() const { return !name_.empty(); }
+
+  // `body` runs in a child whose controlling terminal is this one; its
+  // result is the child's exit status.
+  void start(int (*body)()) {
+    pid_ = fork();
+    if (pid_ != 0) return;
+    setsid();
+    int s = open(name_.c_str(), O_RDWR);
+    ioctl(s, TIOCSCTTY, 0);
+    dup2(s, 0);
+    dup2(s, 1);
+    dup2(s, 2);
+    close(s);
+    close(master_);
+    int code = 98;
+    try {
+      code = body();
+    } catch (...) {
+    }
+    _exit(code);
+  }
+  void send(const std::string& bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+  // Reads until `text` turns up after `from`; false when the child ended
+  // first (a generous guard stops a hung child).
+  bool wait_for(const std::string& text, size_t from = 0) {
+    for (int guard = 0; guard < 50; ++guard) {
+      if (out_.find(text, from) != std::string::npos) return true;
+      if (!pump()) return out_.find(text, from) != std::string::npos;
+    }
+    return false;
+  }
+  int finish() {
+    for (int guard = 0; guard < 300 && pump();) ++guard;
+    return status_;
+  }
+  const std::string& out() const { return out_; }
+
+ private:
+  bool pump() {
+    pollfd pf{master_, POLLIN, 0};
+    if (poll(&pf, 1, done_ ? 0 : 100) > 0 && (pf.revents & POLLIN)) {
+      char buf[4096];
+      ssize_t n = read(master_, buf, sizeof buf);
+      if (n > 0) out_.append(buf, size_t(n));
+      return n > 0 || !done_;
+    }
+    if (done_) return false;
+    if (waitpid(pid_, &status_, WNOHANG) == pid_) done_ = true;
+    return true;
+  }
+  int master_ = -1;
+  std::string name_;
+  pid_t pid_ = -1;
+  bool done_ = false;
+  int status_ = -1;
+  std::string out_;
+};
+
+int shell_session() {
+  setenv("SHELL", "/bin/sh", 1);
+  setenv("PS1", "SHELL> ", 1);
+  auto fe = make_terminal_frontend(TerminalOptions{});
+  if (!fe) return 30;
+  Machine pc(fe.get());
+  Context cx(pc);
+  cx.sh.command_mode = true;
+  cx.mem.var[1] = 42;
+  pc.text.print("BEFORE");
+  pc.present(true);
+  cx.sh.line = "dosc";
+  execute_command(cx);
+  if (!cx.sh.stop_message.empty()) return 31;
+  termios t{};
+  tcgetattr(0, &t);
+  if (t.c_lflag & (ICANON | ECHO | ISIG)) return 32;  // raw again
+  if (cx.mem.var[1] != 42) return 33;
+  pc.text.print("AFTER");
+  pc.present(true);
+  fe->finish(pc, 0);
+  return 0;
+}
+
+TEST(HostShell, AnEmptyTextLendsTheTerminalToTheUsersShell) {
+  PseudoTerminal pty;
+  ASSERT_TRUE(pty.ok());
+  pty.start(shell_session);
+  ASSERT_TRUE(pty.wait_for("BEFORE"));
+  ASSERT_TRUE(pty.wait_for("SHELL> "));
+  size_t lent = pty.out().find("\x1b[?1049l");
+  ASSERT_LT(lent, pty.out().find("SHELL> ")) << "the screen is given back first";
+  // Ctrl+C belongs to the shell now and must not end the program.
+  size_t prompt = pty.out().size();
+  pty.send("\x03");
+  ASSERT_TRUE(pty.wait_for("SHELL> ", prompt));
+  pty.send("echo RAN$((6*7)); exit\n");
+  ASSERT_TRUE(pty.wait_for("RAN42")) << testing::PrintToString(pty.out());
+  size_t ran = pty.out().find("RAN42");
+  ASSERT_TRUE(pty.wait_for("AFTER", ran));
+  EXPECT_NE(pty.out().find("\x1b[?1049h", ran), std::string::npos) << "taken back";
+  EXPECT_NE(pty.out().find("BEFORE", ran), std::string::npos) << "the page drawn again";
+  int status = pty.finish();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A whole program run: the commands meet the interpreter, the screen and
+// the disk of the built program.
+TEST(FileCommandSessions, AProgramListsMeasuresRunsAndWipes) {
+  scenario::Session s;
+  s.write("a.txt", "12345");
+  s.write("b.txt", "");
+  s.write("old.dat", std::string(100, 'x'));
+  s.write("PROG.MRT",
+          "size 4\r\n"
+          "file '*.txt' N\r\n"
+          "lenf $4 L\r\n"
+          "$4='A.TXT'\r\n"
+          "lenf $4 L\r\n"
+          "list 'count';N;' length';L\\\r\n"
+          "$1='echo from the shell; echo kept > kept.txt'\r\n"
+          "dosc $1\r\n"
+          "udal 'old.dat'\r\n"
+          "wait\r\n");
+  auto r = s.run("", {"/R", "PROG"});
+  ASSERT_TRUE(r.has_dump) << r.err;
+  EXPECT_EQ(r.status, 3) << "ended waiting for a key";
+  EXPECT_TRUE(r.dump.contains(0, "count 2 length 5")) << r.dump.text(0);
+  EXPECT_TRUE(r.dump.contains(0, "from the shell")) << r.dump.text(0);
+  EXPECT_EQ(s.read("kept.txt"), "kept\n");
+  EXPECT_FALSE(s.exists("old.dat"));
 }
 
 }  // namespace

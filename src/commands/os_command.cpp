@@ -198,9 +198,11 @@ int run_host_command(Context& cx, const std::string& shell, const std::string& c
 bool run_host_shell(Context& cx, const std::string& shell) {
   Frontend* fe = cx.pc.frontend();
   if (!fe) return false;
+  // From before the terminal is given back, so that no Ctrl+C meant for
+  // the shell can end us.
+  IgnoreTerminalSignals quiet;
   bool lent = fe->lend_terminal([&] {
     SpawnSetup s(false);
-    IgnoreTerminalSignals quiet;
     pid_t pid = spawn(s, shell, {shell, "-i"});
     reap(pid, true);
   });
