@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/cp866.h"
 #include "platform/fault.h"
@@ -79,7 +80,7 @@ struct Faults : ::testing::Test {
     cx.services.file_dialog = [this](Context&, int action) {
       ++dialog_calls;
       dialog_action = action;
-      return 0;
+      return -1;
     };
   }
   void keys(std::string_view script) {
@@ -232,7 +233,7 @@ TEST_F(Faults, MemoryFaultsEndTheProgram) {
     int dialogs = 0;
     k.services.file_dialog = [&](Context&, int action) {
       EXPECT_EQ(action, -1);
-      return ++dialogs, 0;
+      return ++dialogs, -1;
     };
     k.sh.modified = -1;
     k.sh.command_mode = true;  // even in command mode
@@ -308,6 +309,33 @@ TEST_F(Faults, ExitOffersToSaveOnlyAChangedProgram) {
   cx.services.file_dialog = nullptr;
   cx.sh.modified = -1;
   EXPECT_EQ(ends([&] { exit_program(cx); }), 0);
+}
+
+// A changed program is not given up because its save failed: the offer
+// comes again until a save succeeds or the user answers with an empty name.
+TEST_F(Faults, ExitOffersTheSaveAgainAfterAFailure) {
+  struct Case {
+    const char* name;
+    std::vector<int> answers;  // what each offer returns
+    bool saved;                // the last offer saved (modified flag 0)
+  } cases[] = {
+      {"saved at once", {-1}, true},
+      {"failed twice, then saved", {0, 0, -1}, true},
+      {"failed, then an empty answer", {0, -1}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    size_t calls = 0;
+    cx.services.file_dialog = [&](Context& k, int action) {
+      EXPECT_EQ(action, -1);
+      int answer = c.answers.at(calls++);
+      if (answer == -1 && c.saved && calls == c.answers.size()) k.sh.modified = 0;
+      return answer;
+    };
+    cx.sh.modified = -1;
+    EXPECT_EQ(ends([&] { exit_program(cx); }), 0);
+    EXPECT_EQ(calls, c.answers.size());
+  }
 }
 
 TEST_F(Faults, ExitLeavesTheTextScreenOnPageZero) {

@@ -226,9 +226,12 @@ TEST(SaveDialog, WildcardsAndReadOnlyFilesAreRefused) {
   }
 }
 
-TEST(SaveDialog, AFailedWriteKeepsTheOldFileAndRaisesItsFault) {
+// A failed write is told on the bottom row like the dialog's refusals and
+// the dialog ends with nothing done: the program stays in memory and the
+// old file as it was (the fault handler would end the program here).
+TEST(SaveDialog, AFailedWriteIsToldAndKeepsTheOldFile) {
   // A file-size limit makes the write fail as on a full disk, for root too.
-  Dialog d("<Esc>{}prog<Enter>");
+  Dialog d("<Esc>{}prog<Enter>x");
   d.home.write("prog.mrt", "keep me\r\n");
   for (int i = 1; i <= 300; ++i) d.cx.sh.program[size_t(i)] = "A=A+1 ! long enough to need room";
   d.cx.sh.modified = -1;
@@ -239,10 +242,17 @@ TEST(SaveDialog, AFailedWriteKeepsTheOldFileAndRaisesItsFault) {
   struct rlimit small = saved;
   small.rlim_cur = 2000;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  int code = fault_of([&] { d.run(-1); });
+  int result = 1;
+  int code = fault_of([&] { result = d.run(-1); });
   setrlimit(RLIMIT_FSIZE, &saved);
   signal(SIGXFSZ, old_handler);
-  EXPECT_EQ(code, fault::kDiskFull);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(d.row(25), "нет места на диске");
+  EXPECT_EQ(d.attr(25, 1), kYellowOnRed);
+  EXPECT_EQ(d.bells(), 1);
+  EXPECT_EQ(d.fe.keys_left(), 0u);  // the message waited for its key
+  EXPECT_EQ(d.cx.sh.program[300], "A=A+1 ! long enough to need room");
   EXPECT_EQ(d.home.read("prog.mrt"), "keep me\r\n");
   EXPECT_EQ(d.home.names(), (std::vector<std::string>{"USER", "prog.mrt"}));
   EXPECT_EQ(d.cx.sh.modified, -1);
@@ -250,8 +260,6 @@ TEST(SaveDialog, AFailedWriteKeepsTheOldFileAndRaisesItsFault) {
 }
 
 TEST(SaveDialog, AReadOnlyDirectoryIsReportedAndKeepsTheOldFile) {
-  // The fault goes to the shell's handler, which shows its message; with
-  // no line run yet it waits for a key and leaves the program.
   Dialog d("<Esc>{}prog<Enter><Enter>");
   d.home.write("prog.mrt", "keep me\r\n");
   chmod((d.home.host + "/prog.mrt").c_str(), 0666);
@@ -259,26 +267,16 @@ TEST(SaveDialog, AReadOnlyDirectoryIsReportedAndKeepsTheOldFile) {
   d.cx.sh.program[1] = "A=1";
   const std::string message = ru("диск защищен от записи или несовместимый доступ");
   int shown = test::run_unprivileged([&] {
-    try {
-      d.run(-1);
-    } catch (const Fault& f) {
-      try {
-        on_fault(d.cx, f.code);
-      } catch (const SessionEnd&) {
-        for (int r = 1; r <= 25; ++r)
-          if (d.row(r) == cp866_to_utf8(message)) return 0;
-        return 2;
-      }
-    }
-    return 1;
+    if (d.run(-1) != 0) return 1;
+    return d.row(25) == cp866_to_utf8(message) ? 0 : 2;
   });
   if (shown == -1) GTEST_SKIP() << "running as root and unable to give it up";
-  EXPECT_EQ(shown, 0) << "1: no fault, 2: no message";
+  EXPECT_EQ(shown, 0) << "1: saved, 2: no message";
   EXPECT_EQ(d.home.read("prog.mrt"), "keep me\r\n");
   EXPECT_EQ(d.home.names(), (std::vector<std::string>{"USER", "prog.mrt"}));
 }
 
-TEST(SaveDialog, BadTargetsRaiseTheirFaults) {
+TEST(SaveDialog, BadTargetsAreToldWithTheirFaultMessages) {
   struct Case {
     const char* typed;
     int code;
@@ -288,10 +286,13 @@ TEST(SaveDialog, BadTargetsRaiseTheirFaults) {
       {"D:\\prog", fault::kPathNotFound},        // a drive that does not exist
   };
   for (const Case& c : cases) {
-    Dialog d(std::string("<Esc>") + c.typed + "<Enter>");
+    Dialog d(std::string("<Esc>") + c.typed + "<Enter>x");
     d.home.write("plain", "a file\r\n");
     d.cx.sh.modified = -1;
-    EXPECT_EQ(fault_of([&] { d.run(-1); }), c.code) << c.typed;
+    int result = 1;
+    EXPECT_EQ(fault_of([&] { result = d.run(-1); }), 0) << c.typed;
+    EXPECT_EQ(result, 0) << c.typed;
+    EXPECT_EQ(d.row(25), cp866_to_utf8(fault_text(c.code))) << c.typed;
     EXPECT_EQ(d.home.read("plain"), "a file\r\n");
     EXPECT_EQ(d.cx.sh.modified, -1) << c.typed;
   }

@@ -98,9 +98,9 @@ TEST(FileSessions, AMissingFileOnTheCommandLineEndsTheProgram) {
   }
 }
 
-TEST(FileSessions, AFailedSaveIsReportedAsAFault) {
-  // Nothing has run yet, so the report has no line: it waits for a key and
-  // the program ends, the file it could not write not created.
+TEST(FileSessions, AFailedSaveIsToldAndTheProgramGoesOn) {
+  // The message waits for its key on the bottom row; the script ends there,
+  // so the dump shows it. The program is not ended by it.
   Session s;
   s.write("plain", "a file\r\n");
   struct Case {
@@ -111,10 +111,14 @@ TEST(FileSessions, AFailedSaveIsReportedAsAFault) {
       {"PLAIN\\X", "путь не найден"},
   };
   for (const Case& c : cases) {
-    auto r = s.run(std::string("<F2><Esc>") + c.typed + "<Enter><Enter>");
+    auto r = s.run(std::string("<F2><Esc>") + c.typed + "<Enter>");
     ASSERT_TRUE(r.has_dump) << r.err;
-    EXPECT_EQ(r.status, 0) << c.typed;
-    EXPECT_TRUE(r.dump.contains(0, c.message)) << c.typed << "\n" << r.dump.text(0);
+    EXPECT_EQ(r.status, 3) << c.typed;
+    EXPECT_EQ(r.dump.row(0, 25), c.message) << c.typed << "\n" << r.dump.text(0);
+    // After the key the menu is back.
+    auto back = s.run(std::string("<F2><Esc>") + c.typed + "<Enter>x");
+    EXPECT_EQ(back.status, 3);
+    EXPECT_TRUE(back.dump.contains(0, "<F2> - запись")) << back.dump.text(0);
     EXPECT_EQ(s.read("plain"), "a file\r\n");
   }
 }

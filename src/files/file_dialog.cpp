@@ -14,7 +14,9 @@
 #include "files/program_file.h"
 #include "lang/error_report.h"
 #include "platform/cp866.h"
+#include "platform/fault.h"
 #include "shell/context.h"
+#include "shell/faults.h"
 
 namespace torva {
 
@@ -50,10 +52,10 @@ std::string ask(Context& cx, const char* prompt, std::string answer) {
 }
 
 // A refusal on the bottom row; the dialog ends with nothing done.
-int refuse(Context& cx, const char* message) {
+int refuse(Context& cx, const std::string& message) {
   TextScreen& t = cx.pc.text;
   t.set_colour(14, 4);
-  write_report_row(t, 25, ru(message));
+  write_report_row(t, 25, message);
   cx.pc.bell();
   cx.pc.wait_key();
   return 0;
@@ -83,11 +85,18 @@ int save(Context& cx) {
   int count = kMaxEntries;
   list_directory(cx, entries, count, 2, 0, sh.current_file);
   if (count > 1 || (count == 1 && !writable(entries[1])))
-    return refuse(cx, "Недопустимые атрибуты или ошибка доступа");
+    return refuse(cx, ru("Недопустимые атрибуты или ошибка доступа"));
   // The name as the disk has it, which may differ from the typed one in case.
   if (count == 1) sh.current_file = dir + entry_name(entries[1], 2);
 
-  write_program_file(sh.program, sh.current_file);
+  // A failed write is told here and the program stays in memory (the old
+  // file is untouched): handed to the fault handler it would end the
+  // program, since no program line is running.
+  try {
+    write_program_file(sh.program, sh.current_file);
+  } catch (const Fault& f) {
+    return refuse(cx, fault_text(f.code));
+  }
   sh.modified = 0;
   set_title(cx);
   return -1;
@@ -96,7 +105,7 @@ int save(Context& cx) {
 // The current file name into the store.
 int load_current(Context& cx) {
   if (!read_program_file(cx, cx.sh.current_file))
-    return refuse(cx, "Файл слишком велик, загрузка невозможна");
+    return refuse(cx, ru("Файл слишком велик, загрузка невозможна"));
   set_title(cx);
   return 1;
 }
@@ -113,7 +122,7 @@ int load(Context& cx) {
   std::vector<std::string> entries;
   int count = kMaxEntries;
   if (list_directory(cx, entries, count, 1, 0, spec) > 0)
-    return refuse(cx, "Файл не найден или ошибка доступа");
+    return refuse(cx, ru("Файл не найден или ошибка доступа"));
   if (count < 1) return 0;  // an empty list is cancelled like Esc
   std::vector<std::string> items(entries.begin() + 1, entries.begin() + 1 + count);
   int pick = pick_from_list(cx, items, count, kPickPage, kPickTop, kPickLeft);

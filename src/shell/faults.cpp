@@ -94,7 +94,11 @@ void on_fault(Context& cx, int code) {
 }
 
 void exit_program(Context& cx) {
-  if (cx.sh.modified < 0 && cx.services.file_dialog) cx.services.file_dialog(cx, -1);
+  // A save that failed or was refused is offered again: a changed program is
+  // given up only when the user answers the prompt with an empty name.
+  if (cx.services.file_dialog)
+    while (cx.sh.modified < 0 && cx.services.file_dialog(cx, -1) == 0) {
+    }
   if (cx.sh.temp_screen_files) delete_matching(cx.sh.work_stem + "*.tmp");
   TextScreen& t = cx.pc.text;
   t.set_active_page(0);
