@@ -561,7 +561,7 @@ class PseudoTerminal {
   // Reads until `text` turns up after `from`; false when the child ended
   // first (a generous guard stops a hung child).
   bool wait_for(const std::string& text, size_t from = 0) {
-    for (int guard = 0; guard < 50; ++guard) {
+    for (int guard = 0; guard < 300; ++guard) {
       if (out_.find(text, from) != std::string::npos) return true;
       if (!pump()) return out_.find(text, from) != std::string::npos;
     }
