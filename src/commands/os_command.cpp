@@ -118,6 +118,31 @@ struct IgnoreTerminalSignals {
   }
 };
 
+// A child still running when a fault unwinds past us is ended, not left.
+struct ChildGuard {
+  pid_t pid;
+  bool group;
+  bool done = false;
+  ~ChildGuard() {
+    if (done) return;
+    kill(group ? -pid : pid, SIGKILL);
+    reap(pid, true);
+  }
+};
+
+// A shell with job control moves the terminal to a process group of its
+// own; if it ends without moving it back, we would be stopped at our next
+// terminal access.
+void take_terminal_foreground() {
+  if (!isatty(STDIN_FILENO)) return;
+  struct sigaction ign{}, old{};
+  ign.sa_handler = SIG_IGN;
+  sigemptyset(&ign.sa_mask);
+  sigaction(SIGTTOU, &ign, &old);
+  tcsetpgrp(STDIN_FILENO, getpgrp());
+  sigaction(SIGTTOU, &old, nullptr);
+}
+
 struct Fd {
   int fd = -1;
   ~Fd() {
@@ -151,6 +176,7 @@ int run_host_command(Context& cx, const std::string& shell, const std::string& c
   posix_spawn_file_actions_adddup2(&s.actions, in.fd, 1);
   posix_spawn_file_actions_adddup2(&s.actions, in.fd, 2);
   pid_t pid = spawn(s, shell, {shell, "-c", command});
+  ChildGuard guard{pid, true};
   close(in.fd);
   in.fd = -1;
   fcntl(out.fd, F_SETFL, fcntl(out.fd, F_GETFL) | O_NONBLOCK);
@@ -190,6 +216,7 @@ int run_host_command(Context& cx, const std::string& shell, const std::string& c
   }
   if (!pending.empty()) print_host_text(cx, pending);
   if (!status) status = reap(pid, true);
+  guard.done = true;
   for (Key k : typed) cx.pc.push_key(k);
   cx.pc.present(true);
   return *status;
@@ -204,7 +231,10 @@ bool run_host_shell(Context& cx, const std::string& shell) {
   bool lent = fe->lend_terminal([&] {
     SpawnSetup s(false);
     pid_t pid = spawn(s, shell, {shell, "-i"});
+    ChildGuard guard{pid, false};
     reap(pid, true);
+    guard.done = true;
+    take_terminal_foreground();
   });
   if (lent) cx.pc.present(true);
   return lent;
