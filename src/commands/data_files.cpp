@@ -1,6 +1,7 @@
 // read and type: text files into the text table or arrays, and lines,
 // the text table or arrays appended to text files.
 #include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,18 +65,24 @@ void read_text_table(Context& cx, const std::string& name) {
   f.close();
 }
 
-void read_2d(Context& cx, const std::string& name, size_t q) {
+// The array letter one column after the operand: an upper-case letter
+// (else error 11) whose array exists in the group (else error 15). Returns
+// its member number, 0 after an error.
+int array_after_operand(Context& cx, size_t q, const std::array<int, 27>& slots) {
   char l = column_char(cx, q + 1);
   if (!is_upper_letter(l)) {
     raise_error(cx, 11, int(q + 1));
-    return;
+    return 0;
   }
+  const int member = slots[size_t(letter_of(l))];
+  if (member == 0) raise_error(cx, 15, int(q + 1));
+  return member;
+}
+
+void read_2d(Context& cx, const std::string& name, size_t q) {
   ArrayGroup2D& g = cx.mem.a2;
-  const int member = g.slot[size_t(letter_of(l))];
-  if (member == 0) {
-    raise_error(cx, 15, int(q + 1));
-    return;
-  }
+  const int member = array_after_operand(cx, q, g.slot);
+  if (member == 0) return;
   cx.sh.error_column = kFileColumn;
   FileChannel f(name, FileChannel::Access::Read);
   int r = 0;
@@ -135,34 +142,18 @@ void append_to(Context& cx, const std::string& name, const std::string& text) {
 }
 
 void type_1d(Context& cx, const std::string& name, size_t q) {
-  char l = column_char(cx, q + 1);
-  if (!is_upper_letter(l)) {
-    raise_error(cx, 11, int(q + 1));
-    return;
-  }
   ArrayGroup1D& g = cx.mem.a1;
-  const int member = g.slot[size_t(letter_of(l))];
-  if (member == 0) {
-    raise_error(cx, 15, int(q + 1));
-    return;
-  }
+  const int member = array_after_operand(cx, q, g.slot);
+  if (member == 0) return;
   std::string out;
   for (int i = 1; i <= g.length; ++i) out += print_form(g.at(member, i)) + "\r\n";
   append_to(cx, name, out);
 }
 
 void type_2d(Context& cx, const std::string& name, size_t q) {
-  char l = column_char(cx, q + 1);
-  if (!is_upper_letter(l)) {
-    raise_error(cx, 11, int(q + 1));
-    return;
-  }
   ArrayGroup2D& g = cx.mem.a2;
-  const int member = g.slot[size_t(letter_of(l))];
-  if (member == 0) {
-    raise_error(cx, 15, int(q + 1));
-    return;
-  }
+  const int member = array_after_operand(cx, q, g.slot);
+  if (member == 0) return;
   std::string out;
   for (int r = 1; r <= g.rows; ++r) {
     for (int c = 1; c <= g.cols; ++c) {
