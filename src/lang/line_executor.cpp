@@ -4,12 +4,12 @@
 // were removed, and every error names the column it was found at.
 #include "lang/line_executor.h"
 
-#include <cstdio>
 #include <string_view>
 
 #include "commands/command_table.h"
 #include "lang/error_report.h"
 #include "lang/expression.h"
+#include "lang/line_scan.h"
 #include "lang/memory.h"
 #include "lang/numbers.h"
 #include "lang/simple_expression.h"
@@ -20,128 +20,9 @@
 
 namespace torva {
 
+using namespace line_scan;
+
 namespace {
-
-constexpr size_t kMaxString = 32767;
-
-// Character at 1-based position p, or NUL past the end.
-char at(const std::string& s, size_t p) { return p >= 1 && p <= s.size() ? s[p - 1] : '\0'; }
-
-// First occurrence of ch at or after 1-based position from; 0 when none.
-size_t find_from(const std::string& s, char ch, size_t from) {
-  if (from < 1) from = 1;
-  if (from > s.size()) return 0;
-  size_t i = s.find(ch, from - 1);
-  return i == std::string::npos ? 0 : i + 1;
-}
-
-bool failed(const Context& cx) { return !cx.sh.stop_message.empty(); }
-
-// A sub-parser left an error number: report it where it was found.
-bool report_if_error(Context& cx) {
-  if (cx.sh.error_number == 0) return false;
-  report_error(cx);
-  return true;
-}
-
-bool in_range(float v, float lo, float hi) { return v >= lo && v <= hi; }
-
-std::string& table_line(Context& cx, int v) { return cx.mem.text_table[size_t(v - 1)]; }
-
-std::string fit_to_line(std::string s) {
-  s.resize(kLineWidth, ' ');
-  return s;
-}
-
-std::string trim_right(std::string_view s) {
-  size_t n = s.find_last_not_of(' ');
-  return n == std::string_view::npos ? std::string() : std::string(s.substr(0, n + 1));
-}
-
-void check_length(const std::string& acc) {
-  if (acc.size() > kMaxString) raise_fault(fault::kStringTooLong);
-}
-
-// $d or $X at the error column; reports and returns false on an error.
-bool text_ref(Context& cx, int& ref) {
-  ref = parse_text_ref(cx);
-  return !report_if_error(cx);
-}
-
-// %MID: l characters from s of a string variable or a full table line.
-size_t mid_item(Context& cx, std::string& acc, size_t p) {
-  const std::string& line = cx.sh.line;
-  if (at(line, p + 5) != '$') {
-    raise_error(cx, 11, int(p + 5));
-    return 0;
-  }
-  cx.sh.error_column = int(p + 6);
-  int ref;
-  if (!text_ref(cx, ref)) return 0;
-  float s, l;
-  size_t next = parse_two_arguments(cx, p + 6, s, l);
-  if (next == 0) return 0;
-  std::string_view source;
-  if (ref >= 0) {
-    source = cx.mem.str[size_t(ref)];
-  } else {
-    if (-ref > cx.mem.text_count) {
-      raise_error(cx, 18, cx.sh.error_column);
-      return 0;
-    }
-    source = table_line(cx, -ref);
-  }
-  if (s > float(source.size())) {
-    raise_error(cx, 13, cx.sh.error_column);
-    return 0;
-  }
-  // A start before the first character or a negative length is a bad
-  // argument to the substring operation itself.
-  int64_t start = round_even(s), count = round_even(l);
-  if (start < 1 || start > int64_t(kMaxString) || count < 0 || count > int64_t(kMaxString))
-    raise_fault(fault::kIllegalCall);
-  if (size_t(start) <= source.size()) acc.append(source.substr(size_t(start - 1), size_t(count)));
-  check_length(acc);
-  return next;
-}
-
-size_t percent_item(Context& cx, std::string& acc, size_t p) {
-  const std::string& line = cx.sh.line;
-  std::string name;
-  for (size_t i = p + 1; i <= p + 4 && i <= line.size(); ++i) name += ascii_upper(line[i - 1]);
-  char buf[16];
-  if (name == "DATE") {
-    int d, m, y;
-    cx.pc.date(d, m, y);
-    std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", d % 100, m % 100, y % 10000);
-    acc += buf;
-    check_length(acc);
-    return p + 6;
-  }
-  if (name == "TIME") {
-    int h, m, s;
-    cx.pc.time(h, m, s);
-    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", h % 100, m % 100, s % 100);
-    acc += buf;
-    check_length(acc);
-    return p + 6;
-  }
-  if (name == "CHR(") {
-    float n, k;
-    size_t next = parse_two_arguments(cx, p + 3, n, k);
-    if (next == 0) return 0;
-    if (!in_range(n, 0, 1024) || !in_range(k, 0, 255)) {
-      raise_error(cx, 13, cx.sh.error_column);
-      return 0;
-    }
-    acc.append(size_t(round_even(n)), char(uint8_t(round_even(k))));
-    check_length(acc);
-    return next;
-  }
-  if (name == "MID(") return mid_item(cx, acc, p);
-  raise_error(cx, 11, int(p));
-  return 0;
-}
 
 // ---- "$" lines ----
 
@@ -421,71 +302,6 @@ void store_numeric_result(Context& cx, const NumericTarget& t, float v) {
     default:
       raise_error(cx, 11, int(t.name_end));
   }
-}
-
-size_t append_string_item(Context& cx, std::string& acc, size_t p) {
-  const std::string& line = cx.sh.line;
-  const int len = int(line.size());
-  cx.sh.error_column = int(p);
-  const char c = at(line, p);
-  if (c == '$') {
-    if (int(p) >= len) {
-      raise_error(cx, 11, len);
-      return 0;
-    }
-    cx.sh.error_column = int(p + 1);
-    int ref;
-    if (!text_ref(cx, ref)) return 0;
-    if (ref >= 0) {
-      acc += cx.mem.str[size_t(ref)];
-    } else {
-      if (-ref > cx.mem.text_count) {
-        raise_error(cx, 18, int(p + 1));
-        return 0;
-      }
-      acc += trim_right(table_line(cx, -ref));
-    }
-    check_length(acc);
-    return p + 3;
-  }
-  if (c == '\'') {
-    size_t close = int(p) < len ? find_from(line, '\'', p + 1) : 0;
-    if (close == 0) {
-      raise_error(cx, 11, len);
-      return 0;
-    }
-    acc.append(line, p, close - p - 1);
-    check_length(acc);
-    return close + 2;
-  }
-  if (c >= 'A' && c <= 'Z') {
-    acc += number_text(cx.mem.var[size_t(c - 64)]);
-    check_length(acc);
-    return p + 2;
-  }
-  if (c == '%') return percent_item(cx, acc, p);
-  raise_error(cx, 11, int(p));
-  return 0;
-}
-
-size_t parse_two_arguments(Context& cx, size_t column, float& a, float& b) {
-  const std::string& line = cx.sh.line;
-  cx.sh.error_column = int(column);
-  size_t comma = find_from(line, ',', column + 2);
-  if (comma == 0) {
-    raise_error(cx, 11, int(column));
-    return 0;
-  }
-  a = evaluate_expression(cx, std::string_view(line).substr(0, comma - 1), int(column + 1));
-  if (report_if_error(cx)) return 0;
-  size_t close = find_from(line, ')', comma + 1);
-  if (close == 0) {
-    raise_error(cx, 11, cx.sh.error_column);
-    return 0;
-  }
-  b = evaluate_expression(cx, std::string_view(line).substr(0, close - 1), int(comma));
-  if (report_if_error(cx)) return 0;
-  return close + 2;
 }
 
 void poll_keyboard(Context& cx) {
