@@ -190,10 +190,16 @@ TEST_F(FileCommands, UdalOfAMissingFileCreatesZerosAndLeavesNothing) {
 TEST_F(FileCommands, UdalRefusalsAreFaults) {
   fs::create_directory(root + "/sub");
   put("a.txt", "keep");
+  ASSERT_EQ(mkfifo((root + "/pipe").c_str(), 0666), 0);
+  // A device takes no zeros and keeps its name (the link shows that the
+  // name is not deleted; the device itself is harmless to write).
+  fs::create_symlink("/dev/null", root + "/device");
   struct Case {
     std::string line;
     int fault;
   } cases[] = {
+      {"udal 'pipe'", fault::kPathAccess},
+      {"udal 'device'", fault::kPathAccess},
       {"udal 'nodir\\x.txt'", fault::kPathNotFound},
       {"udal 'Q:x.txt'", fault::kPathNotFound},
       {"udal 'sub'", fault::kPathAccess},
@@ -206,12 +212,13 @@ TEST_F(FileCommands, UdalRefusalsAreFaults) {
   }
   EXPECT_EQ(bytes_of("a.txt"), "keep");
   EXPECT_TRUE(fs::is_directory(root + "/sub"));
-  if (geteuid() != 0) {  // the superuser writes read-only files regardless
-    chmod((root + "/a.txt").c_str(), 0444);
-    CommandBench b;
-    EXPECT_EQ(fault_of(b, "udal 'a.txt'"), fault::kPermissionDenied);
-    EXPECT_EQ(bytes_of("a.txt"), "keep");
-  }
+  EXPECT_TRUE(fs::is_fifo(root + "/pipe"));
+  EXPECT_TRUE(fs::is_symlink(root + "/device"));
+  // Read-only: refused to the superuser as well.
+  chmod((root + "/a.txt").c_str(), 0444);
+  CommandBench b;
+  EXPECT_EQ(fault_of(b, "udal 'a.txt'"), fault::kPermissionDenied);
+  EXPECT_EQ(bytes_of("a.txt"), "keep");
 }
 
 TEST_F(FileCommands, UdalOperandFaults) {
@@ -506,6 +513,28 @@ TEST_F(HostCommand, TheInterruptKeyEndsTheCommandAndStaysQueued) {
   std::optional<Key> k = b.pc.poll_key();
   ASSERT_TRUE(k.has_value());
   EXPECT_EQ(k->code, keycode::kInterrupt);
+}
+
+TEST_F(HostCommand, OneInterruptEndsACommandThatStoppedItself) {
+  // Run in a child, so that a command left stopped fails the test instead
+  // of holding it (a generous guard ends the child).
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    CommandBench b("<Now><Ctrl+Bksp>");
+    b.cx.mem.str[1] = "kill -STOP $$; echo late";
+    b.run("dosc $1");
+    _exit(!b.failed() && b.row_text(1).empty() ? 0 : 1);
+  }
+  int status = -1;
+  pid_t r = 0;
+  for (int guard = 0; guard < 600 && (r = waitpid(child, &status, WNOHANG)) == 0; ++guard) usleep(50000);
+  if (r == 0) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  }
+  ASSERT_TRUE(WIFEXITED(status)) << "still waiting for the stopped command";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(HostCommand, ExitStatusComesBack) {

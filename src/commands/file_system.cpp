@@ -93,10 +93,20 @@ void cmd_udal(Context& cx) {
   refuse_wildcards(name);
   std::string host = host_path(name);
   {
-    Descriptor f{open(host.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666)};
-    if (f.fd < 0) raise_errno_fault();
+    // Only a plain file is wiped: a device or a pipe under that name would
+    // take the zeros (a disk, the terminal) and then lose its name. Asked
+    // before the open, which may itself act on a device.
     struct stat st;
+    if (stat(host.c_str(), &st) == 0) {
+      if (!S_ISREG(st.st_mode)) raise_fault(fault_for_errno(EISDIR));
+      // A read-only file is refused to the superuser too, as the disk's
+      // owner would expect of a write-protected file.
+      if ((st.st_mode & 0222) == 0) raise_fault(fault_for_errno(EACCES));
+    }
+    Descriptor f{open(host.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666)};
+    if (f.fd < 0) raise_errno_fault();
     if (fstat(f.fd, &st) != 0) raise_errno_fault();
+    if (!S_ISREG(st.st_mode)) raise_fault(fault_for_errno(EISDIR));
     // One block more than the old length needs, so that no byte of the old
     // contents survives.
     constexpr size_t kBlock = 4096;

@@ -209,8 +209,12 @@ int run_host_command(Context& cx, const std::string& shell, const std::string& c
     }
     while (std::optional<Key> k = cx.pc.poll_key()) {
       typed.push_back(*k);
-      if (!k->extended() && k->code == keycode::kInterrupt && !status)
+      if (!k->extended() && k->code == keycode::kInterrupt && !status) {
         kill(-pid, ++interrupts == 1 ? SIGTERM : SIGKILL);
+        // A stopped command (one that reached for the terminal is) takes
+        // the end only once it runs again.
+        kill(-pid, SIGCONT);
+      }
     }
     cx.pc.present();
   }
