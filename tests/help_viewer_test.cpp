@@ -114,6 +114,23 @@ TEST(HelpViewer, RefusesBadCountOrPageWithoutDrawing) {
   }
 }
 
+TEST(HelpViewer, AcceptsTheLargestCountAndEveryPage) {
+  struct Case {
+    int count, page, end_first;  // first line shown after End
+  } cases[] = {{1000, 0, 977}, {1000, 3, 977}, {24, 1, 1}, {25, 2, 2}};
+  for (const Case& c : cases) {
+    Bench b;
+    const std::string path = b.write(numbered(c.count));
+    ASSERT_EQ(b.show(path, c.count, "<End><Esc>", c.page), -1) << c.count << " " << c.page;
+    EXPECT_EQ(b.pc.text.shown_page(), c.page);
+    EXPECT_EQ(b.pc.text.active_page(), c.page);
+    ASSERT_EQ(b.fe.shots.size(), 2u);
+    expect_lines(b.fe.shots[0], 1, c.count);
+    expect_lines(b.fe.shots[1], c.end_first, c.count);
+    EXPECT_EQ(b.cx.help_top, c.end_first - 1);
+  }
+}
+
 TEST(HelpViewer, ScreenLayout) {
   Bench b;
   const std::string path = b.write(numbered(100));
