@@ -320,6 +320,14 @@ TEST_F(BinaryFiles, AReadOnlyFileIsReadButNotWritten) {
   EXPECT_EQ(dir.get("ro.bin"), "A");
 }
 
+TEST_F(BinaryFiles, ARunningProgramCanBeInspected) {
+  // The test program itself: the system refuses to open it for writing.
+  ok("getf '/proc/self/exe' $1;4;0");
+  EXPECT_EQ(b.cx.mem.str[1], "\x7f" "ELF");
+  ok("getf '/proc/self/exe' X;1;1");
+  EXPECT_EQ(var('X'), 'E');
+}
+
 TEST_F(BinaryFiles, PathFaults) {
   EXPECT_EQ(fault_of("getf 'nodir/f.bin' X;1;0"), fault::kPathNotFound);
   EXPECT_EQ(fault_of("putf 'D:\\f.bin' X;1;0"), fault::kPathNotFound);

@@ -78,6 +78,37 @@ TEST_F(DataFiles, ReadStopsAtTheCapacityOfTheTextTable) {
   EXPECT_EQ(table_line(1), "a");
 }
 
+TEST_F(DataFiles, LongLinesAreCutToTheLineWidthWhereverTheyEnd) {
+  struct Case {
+    std::string first;  // a line before, to move the case across the read chunks
+    std::string line;   // as in the file, line end included
+    std::string want;   // text-table line 2, blanks removed
+  };
+  const std::string x74(74, 'x'), x75(75, 'x');
+  const Case cases[] = {
+      {"a", x74 + "\r\n", x74},
+      {"a", x75 + "\r\n", x75},
+      {"a", x75 + "\rtail\r\n", x75},
+      {"a", "a\rb\r\n", "a\rb"},  // a CR inside the line is text
+      {"a", std::string(200000, 'y') + "\r\n", std::string(75, 'y')},
+      // The CR ends the first read chunk and the LF begins the next one.
+      {std::string(65536 - 74 - 2, 'a'), std::string(73, 'b') + "\r\n", std::string(73, 'b')},
+  };
+  ok("size 3");
+  for (const Case& c : cases) {
+    dir.put("l.txt", c.first + "\r\n" + c.line + "z\r\n");
+    ok("read 'l.txt' $");
+    EXPECT_EQ(b.cx.mem.text_count, 3) << c.want;
+    EXPECT_EQ(b.cx.mem.text_table[1].size(), 75u) << c.want;
+    EXPECT_EQ(table_line(2), c.want);
+    EXPECT_EQ(table_line(3), "z") << c.want;
+  }
+  dir.put("l.txt", "a\r\n" + x74 + "\r");  // the last line ends on its CR alone
+  ok("read 'l.txt' $");
+  EXPECT_EQ(b.cx.mem.text_count, 2);
+  EXPECT_EQ(table_line(2), x74);
+}
+
 TEST_F(DataFiles, ReadColumnsIntoOneDimensionalArrays) {
   ok("size [5] X,Y,Z");
   for (int i = 1; i <= 5; ++i) {

@@ -57,7 +57,7 @@ void read_text_table(Context& cx, const std::string& name) {
   int n = 0;
   const int capacity = std::min(m.text_capacity, int(m.text_table.size()));
   while (n < capacity && !f.at_end()) {
-    std::string line = f.read_line();
+    std::string line = f.read_line(Storage::kTextWidth);
     line.resize(Storage::kTextWidth, ' ');
     m.text_table[size_t(n++)] = std::move(line);
   }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/host_files.h"
@@ -31,9 +32,9 @@ FileChannel::FileChannel(std::string_view dos_name, Access access) : access_(acc
   if (g_open) raise_fault(fault::kFileAlreadyOpen);
   std::string path = host_path(dos_name);
   int fd = ::open(path.c_str(), open_flags(access) | O_CLOEXEC, 0666);
-  // A read-only file can still be inspected by the binary commands, and a
-  // write-only one still be appended to.
-  if (fd < 0 && (errno == EACCES || errno == EROFS)) {
+  // A read-only file (or a running program) can still be inspected by the
+  // binary commands, and a write-only one still be appended to.
+  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == ETXTBSY)) {
     if (access == Access::Inspect) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (access == Access::Append) fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
   }
@@ -84,21 +85,27 @@ bool FileChannel::at_end() {
   return pos_ >= buf_.size();
 }
 
-std::string FileChannel::read_line() {
+std::string FileChannel::read_line(size_t keep) {
   std::string line;
+  bool cut = false;  // bytes were passed over: a CR kept last is not the line end
+  auto take = [&](size_t from, size_t n) {
+    size_t room = keep - line.size();
+    if (n > room) cut = true;
+    line.append(buf_, from, std::min(n, room));
+  };
   for (;;) {
     size_t lf = buf_.find('\n', pos_);
     if (lf != std::string::npos) {
-      line.append(buf_, pos_, lf - pos_);
+      take(pos_, lf - pos_);
       pos_ = lf + 1;
       break;
     }
-    line.append(buf_, pos_, std::string::npos);
+    take(pos_, buf_.size() - pos_);
     pos_ = buf_.size();
     fill();
     if (pos_ >= buf_.size()) break;  // the last line has no end
   }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (!cut && !line.empty() && line.back() == '\r') line.pop_back();
   return line;
 }
 

@@ -32,9 +32,10 @@ class FileChannel {
   int64_t length() const { return length_; }
 
   // Text reading: lines end with CR LF (a bare LF is taken too); the last
-  // line may lack its end.
+  // line may lack its end. Bytes of a line beyond `keep` are passed over
+  // unstored, so a long line of a big file costs no memory.
   bool at_end();
-  std::string read_line();
+  std::string read_line(size_t keep = std::string::npos);
 
   // Appends text; a file whose last line lacks its end gets one first, so an
   // appended line never runs into the one before it.
