@@ -683,6 +683,32 @@ TEST_F(Editor, RunningOutOfTextMemoryWhileEditing) {
   EXPECT_EQ(line, 1);
 }
 
+// The program ends after a fatal editor status; what was typed before the
+// memory ran out must be offered for saving at the exit.
+TEST_F(Editor, RunningOutOfMemoryInTheShellsEditorKeepsTheEditsForSaving) {
+  install_services(cx);
+  struct Case {
+    const char* what;
+    long memory;  // text memory left at the start
+    int modified; // afterwards
+  } cases[] = {{"edits made, then out of memory", 4096, -1},
+               {"refused at the start, nothing changed", 4095, 0}};
+  for (const Case& c : cases) {
+    cx.sh.program.fill("");
+    cx.sh.program[1] = std::string(75, 'm');
+    cx.sh.editor_line = 1;
+    cx.sh.editor_column = 1;
+    cx.sh.modified = 0;
+    leave_text_memory(c.memory);
+    std::string keys = "<Ctrl+C>";
+    for (int i = 0; i < 40; ++i) keys += "<Ctrl+P>";
+    fe = ProbeFrontend(parse_key_script(keys));
+    fe.attach(pc);
+    EXPECT_EQ(cx.services.edit_program(cx), 0) << c.what;
+    EXPECT_EQ(cx.sh.modified, c.modified) << c.what;
+  }
+}
+
 TEST_F(Editor, TheShellsEditorPosition) {
   install_services(cx);
   ASSERT_TRUE(cx.services.edit_program);

@@ -14,12 +14,17 @@ void install_services(Context& cx) {
   };
   // The editor opens at the shell's editor position with the continue line
   // marked, on page 1 with help on page 2, and hands its position back.
+  // Running out of text memory ends the editor with a fatal status, and the
+  // program ends after it: edits made before that must still be offered for
+  // saving at the exit.
   cx.services.edit_program = [](Context& c) {
     Shared& sh = c.sh;
     int marked = sh.continue_line;
+    const auto before = sh.program;
     int status = edit_program(c, sh.editor_line, sh.editor_column, marked, sh.title_line, 1,
                               sh.help_file, sh.help_lines, 2);
     if (status == -2) sh.continue_line = marked;
+    if (status >= 0 && sh.program != before) sh.modified = -1;
     return status;
   };
 }
