@@ -202,6 +202,8 @@ TEST(SaveDialog, WildcardsAndReadOnlyFilesAreRefused) {
       {"read-only target", "ro.mrt"},
       {"two files match", "*.mrt"},
       {"two files match a ?", "?o.mrt"},
+      {"a wildcard matching nothing", "*.bas"},
+      {"a ? matching nothing", "x?.mrt"},
   };
   for (const Case& c : cases) {
     Dialog d(std::string("<Esc>{}") + c.typed + "<Enter>x");
@@ -219,6 +221,7 @@ TEST(SaveDialog, WildcardsAndReadOnlyFilesAreRefused) {
     EXPECT_EQ(d.fe.keys_left(), 0u) << c.what << ": the message waits for a key";
     EXPECT_EQ(d.home.read("ro.mrt"), "read only\r\n") << c.what;
     EXPECT_EQ(d.home.read("so.mrt"), "other\r\n") << c.what;
+    EXPECT_EQ(d.home.names(), (std::vector<std::string>{"USER", "ro.mrt", "so.mrt"})) << c.what;
     // The typed name is taken, but the title still names the old file.
     EXPECT_EQ(d.cx.sh.current_file, d.dos(c.typed)) << c.what;
     EXPECT_EQ(d.cx.sh.title_line, title_of("OLD.MRT")) << c.what;
@@ -414,8 +417,13 @@ TEST(LoadDialog, ATooLargeFileIsRefusedAndEmptiesTheStore) {
   d.cx.sh.program[1] = "kept?";
   d.cx.sh.current_file = "OLD.MRT";
   d.cx.sh.title_line = "old title";
+  d.cx.sh.modified = -1;  // the program had been edited
   EXPECT_EQ(d.run(1), 0);
   EXPECT_EQ(d.row(25), "Файл слишком велик, загрузка невозможна");
+  // The emptied store is not offered for saving over the refused file.
+  EXPECT_EQ(d.cx.sh.modified, 0);
+  EXPECT_EQ(d.cx.sh.current_file, d.dos("USER\\big.mrt"));
+  EXPECT_EQ(d.home.read("USER/big.mrt"), big);
   EXPECT_EQ(d.attr(25, 1), kYellowOnRed);
   EXPECT_EQ(d.cx.sh.program[1], "");
   EXPECT_EQ(d.cx.sh.title_line, "old title");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -215,6 +216,63 @@ TEST(ProgramFile, SavedAndLoadedBack) {
   EXPECT_EQ(back.lines()[2], "");
   EXPECT_EQ(back.lines()[3], ru("!конец"));
   EXPECT_EQ(back.used(), 3);
+}
+
+// A text line in pieces of 75 characters.
+std::vector<std::string> pieces_of(const std::string& line) {
+  std::vector<std::string> v;
+  for (size_t at = 0; at < line.size(); at += 75) v.push_back(line.substr(at, 75));
+  return v;
+}
+
+// Files are read in blocks: line ends and blanks that straddle two blocks
+// must read as they would in one piece.
+TEST(ProgramFile, LinesAcrossReadBlocks) {
+  const size_t block = 65536;
+  const std::string pad(block - 2, ' ');  // after "a", the next byte is the last of a block
+  std::vector<std::string> long_line = pieces_of("a" + pad + "  z");
+  ASSERT_EQ(long_line.size(), 874u);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"CR LF split between blocks", "a" + pad + "\r\nb\r\n", {"a", "b"}},
+      {"CR at a block end, lone", "a" + pad + "\rb", {"a", "b"}},
+      {"blanks across blocks before text", "a" + pad + "  z\r\n", long_line},
+      {"blanks across blocks at the end", "a" + pad + "   \r\nb", {"a", "b"}},
+  };
+  for (const Case& c : cases) {
+    Folder f;
+    f.write("big.mrt", c.bytes);
+    Store s;
+    ASSERT_TRUE(read_program_file(s.cx, f.dos("big.mrt"))) << c.what;
+    ASSERT_EQ(s.used(), int(c.lines.size())) << c.what;
+    for (size_t i = 0; i < c.lines.size(); ++i)
+      ASSERT_EQ(s.lines()[i + 1], c.lines[i]) << c.what << ", line " << i + 1;
+  }
+}
+
+// A pipe is read as it comes: one with nobody writing reads as empty, and
+// one that goes on and on is refused at its 1001st line without waiting
+// for an end that never comes.
+TEST(ProgramFile, PipesAreReadWithoutWaitingForTheirEnd) {
+  Folder f;
+  ASSERT_EQ(mkfifo(f.host("pipe.mrt").c_str(), 0600), 0);
+  Store empty;
+  empty.lines()[1] = "old";
+  EXPECT_TRUE(read_program_file(empty.cx, f.dos("pipe.mrt")));
+  EXPECT_EQ(empty.used(), 0);
+
+  // Held open for reading and writing, the pipe always has a writer.
+  int fd = open(f.host("pipe.mrt").c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  const std::string lines = lines_of(1100, "a");
+  ASSERT_EQ(write(fd, lines.data(), lines.size()), ssize_t(lines.size()));
+  Store s;
+  EXPECT_FALSE(read_program_file(s.cx, f.dos("pipe.mrt")));
+  EXPECT_EQ(s.used(), 0);
+  close(fd);
 }
 
 TEST(ProgramFile, ReplacesAnOldFileKeepingItsNameModeAndLink) {

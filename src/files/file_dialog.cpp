@@ -66,6 +66,8 @@ bool writable(const std::string& entry) {
   return letters.size() > kReadOnlyLetter && letters[kReadOnlyLetter] == '.';
 }
 
+bool has_wildcard(const std::string& path) { return path.find_first_of("*?") != std::string::npos; }
+
 std::string directory_of(Context& cx, const std::string& spec) {
   std::string dir, name, ext;
   split_path(cx, spec, dir, name, ext);
@@ -84,7 +86,10 @@ int save(Context& cx) {
   std::vector<std::string> entries;
   int count = kMaxEntries;
   list_directory(cx, entries, count, 2, 0, sh.current_file);
-  if (count > 1 || (count == 1 && !writable(entries[1])))
+  // A wildcard that matches nothing is no file name either: it would make a
+  // file whose name later listings read as a pattern.
+  if (count > 1 || (count == 1 && !writable(entries[1])) ||
+      (count == 0 && has_wildcard(sh.current_file)))
     return refuse(cx, ru("Недопустимые атрибуты или ошибка доступа"));
   // The name as the disk has it, which may differ from the typed one in case.
   if (count == 1) sh.current_file = dir + entry_name(entries[1], 2);
@@ -104,8 +109,13 @@ int save(Context& cx) {
 
 // The current file name into the store.
 int load_current(Context& cx) {
-  if (!read_program_file(cx, cx.sh.current_file))
+  if (!read_program_file(cx, cx.sh.current_file)) {
+    // The store is empty now: nothing is left to offer for saving at the
+    // exit, where the refused file's name would be the default and an Enter
+    // would overwrite it with nothing.
+    cx.sh.modified = 0;
     return refuse(cx, ru("Файл слишком велик, загрузка невозможна"));
+  }
   set_title(cx);
   return 1;
 }

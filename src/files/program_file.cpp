@@ -28,30 +28,88 @@ std::string_view without_trailing_blanks(std::string_view s) {
   return end == std::string_view::npos ? std::string_view() : s.substr(0, end + 1);
 }
 
-// Text lines of a file: CR LF ends a line, and so do a lone CR or LF, as
-// files from other systems bring them; 1Ah ends the text. A last line
-// without a line end still counts.
-std::vector<std::string_view> text_lines(std::string_view bytes) {
-  size_t eof = bytes.find(kEndOfFile);
-  if (eof != std::string_view::npos) bytes = bytes.substr(0, eof);
-  std::vector<std::string_view> lines;
-  size_t start = 0;
-  while (start < bytes.size()) {
-    size_t end = bytes.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) {
-      lines.push_back(bytes.substr(start));
-      break;
-    }
-    lines.push_back(bytes.substr(start, end - start));
-    start = end + 1;
-    if (bytes[end] == '\r' && start < bytes.size() && bytes[start] == '\n') ++start;
-  }
-  return lines;
-}
-
 void clear_store(Context& cx) {
   for (int i = 1; i <= kProgramLines; ++i) cx.sh.program[size_t(i)].clear();
 }
+
+// Cuts text lines into program lines as the bytes arrive, so that a file far
+// too large (or a device without end) is refused at its 1001st piece instead
+// of being read whole first. CR LF ends a line, and so do a lone CR or LF, as
+// files from other systems bring them; 1Ah ends the text. A last line
+// without a line end still counts.
+class ProgramReader {
+ public:
+  explicit ProgramReader(Context& cx) : cx_(cx) { clear_store(cx); }
+
+  // False once nothing more is wanted: refused, or the text has ended.
+  bool feed(std::string_view bytes) {
+    for (char ch : bytes) {
+      if (refused_ || ended_) break;
+      if (ch == kEndOfFile) {
+        ended_ = true;
+      } else if (ch == '\n' && after_cr_) {
+        after_cr_ = false;
+      } else if (ch == '\r' || ch == '\n') {
+        end_line();
+        after_cr_ = ch == '\r';
+      } else {
+        after_cr_ = false;
+        open_ = true;
+        if (ch == ' ') ++blanks_;
+        else add_text(ch);
+      }
+    }
+    return !refused_ && !ended_;
+  }
+
+  // True when the whole text found room; the store is empty otherwise.
+  bool finish() {
+    if (!refused_ && open_) end_line();
+    return !refused_;
+  }
+
+ private:
+  // Blanks count only once text follows them on the line.
+  void add_text(char ch) {
+    for (; blanks_ > 0 && !refused_; --blanks_) append(' ');
+    if (!refused_) append(ch);
+  }
+
+  void append(char ch) {
+    cur_ += ch;
+    if (cur_.size() == size_t(kLineWidth)) store_piece();
+  }
+
+  void end_line() {
+    // An empty text line is one empty program line.
+    if (!cur_.empty() || !stored_) store_piece();
+    cur_.clear();
+    blanks_ = 0;
+    stored_ = open_ = false;
+  }
+
+  void store_piece() {
+    if (refused_) return;
+    if (next_ > kProgramLines || text_memory(cx_) < kLoadReserve) {
+      clear_store(cx_);
+      refused_ = true;
+      return;
+    }
+    cx_.sh.program[size_t(next_++)] = cur_;
+    cur_.clear();
+    stored_ = true;
+  }
+
+  Context& cx_;
+  std::string cur_;    // text of the line not stored yet, without its trailing blanks
+  size_t blanks_ = 0;  // blanks after cur_ so far
+  bool stored_ = false;  // a piece of this line is stored
+  bool open_ = false;    // a line has begun since the last line end
+  bool after_cr_ = false;
+  bool ended_ = false;
+  bool refused_ = false;
+  int next_ = 1;
+};
 
 // Closes the descriptor and removes the unfinished file, then raises the
 // fault of `err`: nothing of a failed save stays behind.
@@ -104,26 +162,44 @@ std::string format_program(const ProgramStore& program) {
 }
 
 bool parse_program(Context& cx, std::string_view bytes) {
-  clear_store(cx);
-  int next = 1;
-  for (std::string_view text : text_lines(bytes)) {
-    text = without_trailing_blanks(text);
-    do {
-      if (next > kProgramLines || text_memory(cx) < kLoadReserve) {
-        clear_store(cx);
-        return false;
-      }
-      std::string_view piece = text.substr(0, kLineWidth);
-      cx.sh.program[size_t(next++)] = std::string(piece);
-      text.remove_prefix(piece.size());
-    } while (!text.empty());
-  }
-  return true;
+  ProgramReader reader(cx);
+  reader.feed(bytes);
+  return reader.finish();
 }
 
 bool read_program_file(Context& cx, const std::string& dos_path) {
-  std::string bytes = read_whole_file(dos_path);
-  return parse_program(cx, bytes);
+  const std::string path = host_path(dos_path);
+  // Opened without waiting, so that a pipe with nobody writing to it reads
+  // as empty instead of holding the dialog for ever.
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) raise_fault(fault_for_errno(errno));
+  struct stat st;
+  int err = fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
+  if (err == 0) {
+    int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) err = errno;
+  }
+  if (err != 0) {
+    close(fd);
+    raise_fault(fault_for_errno(err));
+  }
+  // A read that fails half-way gives the old program back.
+  ProgramStore kept = cx.sh.program;
+  ProgramReader reader(cx);
+  std::vector<char> block(65536);
+  for (;;) {
+    ssize_t n = read(fd, block.data(), block.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      err = errno;
+      close(fd);
+      cx.sh.program = std::move(kept);
+      raise_fault(fault_for_errno(err));
+    }
+    if (n == 0 || !reader.feed(std::string_view(block.data(), size_t(n)))) break;
+  }
+  close(fd);
+  return reader.finish();
 }
 
 void write_program_file(const ProgramStore& program, const std::string& dos_path) {

@@ -22,8 +22,10 @@ std::string format_program(const ProgramStore& program);
 // before a piece; the store is then left empty.
 bool parse_program(Context& cx, std::string_view bytes);
 
-// Reads the file at the DOS path into the store (as parse_program). A file
-// that cannot be opened or read raises its fault before the store is touched.
+// Reads the file at the DOS path into the store (as parse_program), block by
+// block: a file far too large is refused without being read to its end. A
+// file that cannot be opened or read raises its fault with the store as it
+// was before.
 bool read_program_file(Context& cx, const std::string& dos_path);
 
 // Writes the store to the DOS path without ever losing the old file: the
