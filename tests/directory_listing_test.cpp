@@ -14,6 +14,7 @@
 #include "files/dos_wildcard.h"
 #include "lang/memory.h"
 #include "platform/cp866.h"
+#include "unprivileged.h"
 
 namespace torva {
 namespace {
@@ -292,6 +293,74 @@ TEST_F(Listing, PermissionDenied) {
   if (geteuid() == 0) GTEST_SKIP() << "the superuser reads every directory";
   EXPECT_EQ(list(dos_root + "WORK\\USER\\*.*"), 4);
   EXPECT_EQ(count, 0);
+}
+
+// Run without privileges, so that the permission bits bind even for root.
+TEST_F(Listing, DirectoriesThatCannotBeRead) {
+  put("Work/User/a.mrt");
+  const auto open_to_all = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                           fs::perms::others_read | fs::perms::others_exec;
+  fs::permissions(root, open_to_all);
+  fs::permissions(root + "/Work", open_to_all);
+  using P = fs::perms;
+  struct Case {
+    P perms;
+    const char* what;
+  } cases[] = {
+      {P::none, "no access"},
+      {P::owner_read | P::group_read | P::others_read, "names readable, entries not"},
+      {P::owner_exec | P::group_exec | P::others_exec, "entries reachable, names not"},
+  };
+  for (const char* mask : {"*.*", "A.MRT"}) {
+    for (const Case& c : cases) {
+      fs::permissions(root + "/Work/User", c.perms);
+      int got = test::run_unprivileged([&] {
+        int status = list(dos_root + "WORK\\USER\\" + mask);
+        return count == 0 ? status + 10 : 99;
+      });
+      if (got < 0) GTEST_SKIP() << "no unprivileged process";
+      EXPECT_EQ(got - 10, 4) << c.what << " " << mask;  // access denied, not "no file"
+    }
+  }
+}
+
+TEST_F(Listing, LinkLoopsAndNamesWithoutACp866Spelling) {
+  put("Work/User/a.mrt");
+  fs::create_symlink("loop.mrt", root + "/Work/User/loop.mrt");  // a link to itself
+  fs::create_symlink(root + "/Work/Ring2", root + "/Work/Ring");
+  fs::create_symlink(root + "/Work/Ring", root + "/Work/Ring2");
+  put("Work/User/caf\xC3\xA9.mrt");  // "é" has no CP866 form
+  put("Work/User/\xE9t\xE9.mrt");    // no UTF-8 at all
+  const std::string user = dos_root + "WORK\\USER\\";
+  EXPECT_EQ(list(user + "*.mrt"), -1);
+  EXPECT_EQ(listed(), std::vector<std::string>{"a.mrt       "});
+  EXPECT_EQ(list(user + "caf?.mrt"), 7);
+  EXPECT_EQ(list(user + "?t?.mrt"), 7);
+  EXPECT_EQ(list(user + "loop.mrt", 2), 7);
+  struct Case {
+    const char* spec;
+    int status;
+  } cases[] = {{"WORK\\RING\\*.*", 3}, {"WORK\\RING\\SUB\\*.*", 3}, {"WORK\\RING2\\A.MRT", 3}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(list(dos_root + c.spec), c.status) << c.spec;
+    EXPECT_EQ(count, 0) << c.spec;
+  }
+}
+
+TEST_F(Listing, SpecsOf127And128Characters) {
+  const std::string user = dos_root + "WORK\\USER\\";
+  const std::string sub(127 - user.size() - std::string("\\A.MRT").size(), 'd');
+  fs::create_directories(root + "/Work/User/" + sub);
+  put("Work/User/" + sub + "/a.mrt");
+  put("Work/User/" + sub + "/ab.mrt");
+  std::string spec = user + cp866_upper(sub) + "\\A.MRT";
+  ASSERT_EQ(spec.size(), 127u);
+  EXPECT_EQ(list(spec), -1);
+  EXPECT_EQ(listed(), std::vector<std::string>{"a.mrt       "});
+  spec = user + cp866_upper(sub) + "\\AB.MRT";
+  EXPECT_EQ(list(spec), 9);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(entries[1], "keep");
 }
 
 TEST_F(Listing, MemoryTestComesFirst) {

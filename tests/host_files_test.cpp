@@ -11,6 +11,7 @@
 
 #include "platform/cp866.h"
 #include "platform/fault.h"
+#include "unprivileged.h"
 
 namespace torva {
 namespace {
@@ -37,6 +38,8 @@ class HostFiles : public ::testing::Test {
     fs::create_directories(root + "/Data");
     fs::create_directories(root + "/data2");
     fs::create_directories(root + "/Русский");
+    fs::create_directories(root + "/Two Words");
+    put("Two Words/My File.txt", "x");
     put("Data/Prog.MRT", "10 data\r\n");
     put("Русский/Файл.txt", "x");
     old_cwd = fs::current_path();
@@ -71,6 +74,8 @@ TEST_F(HostFiles, DosPathsFindHostNamesWithoutRegardToCase) {
       {dos(ru("РУССКИЙ\\ФАЙЛ.TXT")), root + "/Русский/Файл.txt"},
       {dos(ru("русский\\файл.txt")), root + "/Русский/Файл.txt"},
       {dos(ru("русский\\Новый")), root + "/Русский/Новый"},
+      {dos("TWO WORDS\\MY FILE.TXT"), root + "/Two Words/My File.txt"},
+      {dos("two words\\my file.txt"), root + "/Two Words/My File.txt"},
       {"C:\\", "/"},
       {"\\", "/"},
       {"C:\\..", "/"},
@@ -80,6 +85,9 @@ TEST_F(HostFiles, DosPathsFindHostNamesWithoutRegardToCase) {
 
 TEST_F(HostFiles, RefusedPaths) {
   put("file", "");
+  fs::create_symlink("loop", root + "/loop");
+  fs::create_symlink(root + "/ring2", root + "/ring");
+  fs::create_symlink(root + "/ring", root + "/ring2");
   struct Case {
     std::string dos;
     int fault;
@@ -88,6 +96,8 @@ TEST_F(HostFiles, RefusedPaths) {
       {dos("FILE\\X.TXT"), fault::kPathNotFound},   // a file is no directory
       {"D:\\X", fault::kPathNotFound},              // the only drive is C:
       {"a:x", fault::kPathNotFound},
+      {dos("RING\\X.TXT"), fault::kPathNotFound},   // a loop of links is no directory
+      {dos("LOOP\\X.TXT"), fault::kPathNotFound},
       {"", fault::kBadFileName},
       {std::string("A\0B", 3), fault::kBadFileName},
   };
@@ -167,6 +177,27 @@ TEST_F(HostFiles, ReadWholeFileAsBytes) {
   EXPECT_EQ(fault_of([&] { read_whole_file(dos("DATA\\MISSING.DAT")); }), fault::kFileNotFound);
   EXPECT_EQ(fault_of([&] { read_whole_file(dos("MISSING\\A.DAT")); }), fault::kPathNotFound);
   EXPECT_EQ(fault_of([&] { read_whole_file(dos("DATA")); }), fault::kPathAccess);
+}
+
+TEST_F(HostFiles, LoopsAndLockedFilesAsFaults) {
+  fs::create_symlink("loop", root + "/loop");
+  EXPECT_EQ(fault_of([&] { read_whole_file(dos("LOOP")); }), fault::kPathNotFound);
+  EXPECT_FALSE(file_exists(dos("LOOP")));
+
+  // Permission bits bind only without privileges.
+  const auto open_to_all = fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec;
+  fs::permissions(root, open_to_all);
+  fs::permissions(root + "/Data", open_to_all);
+  put("Data/secret.txt", "x");
+  fs::permissions(root + "/Data/secret.txt", fs::perms::owner_read | fs::perms::owner_write);
+  int got = test::run_unprivileged([&] {
+    int read = fault_of([&] { read_whole_file(dos("DATA\\SECRET.TXT")); });
+    int del = fault_of([&] { delete_file(dos("DATA\\PROG.MRT")); });  // the folder is not ours
+    return read == fault::kPermissionDenied && del == fault::kPermissionDenied ? 1 : 2;
+  });
+  if (got < 0) GTEST_SKIP() << "no unprivileged process";
+  EXPECT_EQ(got, 1);
+  EXPECT_TRUE(fs::exists(root + "/Data/Prog.MRT"));
 }
 
 TEST_F(HostFiles, ExistsAndDelete) {

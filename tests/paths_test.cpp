@@ -255,6 +255,17 @@ TEST(CheckDosName, FileNamesAndDirectories) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(check_dos_name(c.start, ru(c.text)) != 0, c.valid) << c.start << " " << c.text;
+  // Every other printable character, a control code and a CP866 letter or
+  // box character are refused in both kinds of text; small Latin letters
+  // count as capitals in directories too.
+  for (char bad : std::string(" \"*+,/:;<=>?[]|\t\x7F\xA0\xB3")) {
+    const std::string name = std::string("a") + bad + "b.txt";
+    const bool wildcard = bad == '*' || bad == '?';
+    EXPECT_EQ(check_dos_name(0, name) != 0, wildcard) << int(bad);
+    EXPECT_EQ(check_dos_name(3, "C:\\A" + std::string(1, bad) + "B\\"), 0) << int(bad);
+  }
+  EXPECT_NE(check_dos_name(3, "c:\\work\\user\\"), 0);
+  EXPECT_NE(check_dos_name(0, "x_1.m~t"), 0);
 }
 
 TEST_F(PathsTest, DiskSpaceOfDriveC) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 #include "files/dos_wildcard.h"
 #include "lang/memory.h"
@@ -125,23 +126,37 @@ int list_directory(Context& cx, std::vector<std::string>& entries, int& count, i
   DIR* d = opendir(dir.c_str());
   if (!d) return listing_status_for_errno(errno);
   std::vector<Found> found;
-  errno = 0;
-  while (dirent* e = readdir(d)) {
+  bool denied = false;  // a matching name whose entry could not be examined
+  int read_error = 0;
+  for (;;) {
+    errno = 0;
+    dirent* e = readdir(d);
+    if (!e) {
+      read_error = errno;
+      break;
+    }
     std::string host = e->d_name;
     if (host == "." || host == "..") continue;
+    // A name with no CP866 spelling could be listed but never opened.
+    std::optional<std::string> name = dos_name_of_host(host);
+    if (!name || mask.empty() || !dos_wildcard_match(mask, *name)) continue;
     std::string path = join(dir, host);
     struct stat st;
-    // Only files and directories: a device or a pipe is no DOS file, and a
-    // dangling link cannot be opened.
-    if (stat(path.c_str(), &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) continue;
+    if (stat(path.c_str(), &st) != 0) {
+      if (errno == EACCES) denied = true;
+      continue;  // a dangling link or a loop cannot be opened
+    }
+    // Only files and directories: a device or a pipe is no DOS file.
+    if (!(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) continue;
     int attr = attribute_byte(path, host, st);
     if ((attr & dos_attr::kDirectory) && !(search & dos_attr::kDirectory)) continue;
     if ((attr & dos_attr::kHidden) && !(search & dos_attr::kHidden)) continue;
-    std::string name = utf8_to_cp866(host);
-    if (mask.empty() || !dos_wildcard_match(mask, name)) continue;
-    found.push_back({cp866_upper(name), host, directory_entry_line(name, attr, format)});
+    found.push_back({cp866_upper(*name), host, directory_entry_line(*name, attr, format)});
   }
   closedir(d);
+  // A directory that failed half-way is no complete listing.
+  if (read_error) return listing_status_for_errno(read_error);
+  if (found.empty() && denied) return 4;
   std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
     return a.key != b.key ? a.key < b.key : a.host < b.host;
   });

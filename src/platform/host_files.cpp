@@ -24,14 +24,6 @@ std::string join(const std::string& dir, const std::string& name) {
   return dir + "/" + name;
 }
 
-// CP866 form of a host name, or nothing when it has none that converts back
-// (such a name can only be reached by its exact spelling).
-std::optional<std::string> dos_name_of(const std::string& host_name) {
-  std::string dos = utf8_to_cp866(host_name);
-  if (cp866_to_utf8(dos) != host_name) return std::nullopt;
-  return dos;
-}
-
 struct DirCloser {
   DIR* d;
   ~DirCloser() { if (d) closedir(d); }
@@ -56,7 +48,7 @@ std::optional<std::string> find_component(const std::string& dir, std::string_vi
   std::string want = cp866_upper(dos);
   std::optional<std::string> best;
   for (const std::string& n : entries_of(dir)) {
-    auto d = dos_name_of(n);
+    auto d = dos_name_of_host(n);
     if (d && cp866_upper(*d) == want && (!best || n < *best)) best = n;
   }
   return best;
@@ -89,6 +81,12 @@ bool glob_match(std::string_view p, std::string_view n) {
 }
 
 }  // namespace
+
+std::optional<std::string> dos_name_of_host(const std::string& host_name) {
+  std::string dos = utf8_to_cp866(host_name);
+  if (cp866_to_utf8(dos) != host_name) return std::nullopt;
+  return dos;
+}
 
 std::string host_path(std::string_view dos) {
   if (dos.empty() || dos.find('\0') != std::string_view::npos) raise_fault(fault::kBadFileName);
@@ -243,7 +241,7 @@ int delete_matching(std::string_view dos) {
   if (!is_directory(dir)) raise_fault(fault::kPathNotFound);
   std::vector<std::string> doomed;
   for (const std::string& n : entries_of(dir)) {
-    auto d = dos_name_of(n);
+    auto d = dos_name_of_host(n);
     struct stat st;
     if (d && dos_name_matches(pattern, *d) && lstat(join(dir, n).c_str(), &st) == 0 &&
         S_ISREG(st.st_mode))

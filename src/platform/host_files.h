@@ -2,6 +2,7 @@
 // the process's working directory. DOS names are CP866 and matched without
 // regard to case; host names are UTF-8.
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,10 @@ namespace torva {
 // or a missing directory on the way 76 (path not found, as DOS reports an
 // invalid drive on open), an empty path 64.
 std::string host_path(std::string_view dos_path);
+
+// CP866 spelling of one host name, or nothing when it has none that converts
+// back to the same host name (no DOS path can reach such a name).
+std::optional<std::string> dos_name_of_host(const std::string& host_name);
 
 // DOS form of a host path: "C:\" and the components in capitals, CP866.
 // A relative path is taken from the working directory.
