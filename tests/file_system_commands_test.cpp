@@ -257,6 +257,7 @@ TEST_F(FileCommands, FileCountsFailuresAndEmptyMatches) {
   struct Case {
     std::string line;
     float expected;
+    int lines = 3;
   } cases[] = {
       {"file '*.zzz' N", 0},         // nothing matched
       {"file 'Q:*.*' N", -1},        // no such drive
@@ -264,10 +265,12 @@ TEST_F(FileCommands, FileCountsFailuresAndEmptyMatches) {
       {"file '*.*' N", 1},
       {"file 'A.TXT' N", 1},
       {"file $3 N", 1},
+      {"file '*.zzz' N", 0, 0},      // no table needed when there is nothing to copy
+      {"file 'Q:*.*' N", -1, 0},
   };
   for (const Case& c : cases) {
     CommandBench b;
-    table(b, 3);
+    table(b, c.lines);
     b.cx.mem.str[3] = "*.txt";
     b.cx.mem.var[14] = 77;
     b.run(c.line);
