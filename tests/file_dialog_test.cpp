@@ -430,6 +430,31 @@ TEST(LoadDialog, ATooLargeFileIsRefusedAndEmptiesTheStore) {
   EXPECT_EQ(d.fe.keys_left(), 0u);
 }
 
+// A file offered in the list that cannot be read is told on the bottom row
+// like a failed save; the program in memory stays and the session goes on.
+TEST(LoadDialog, AListedFileThatCannotBeReadIsTold) {
+  Dialog d("<Enter><Enter>x");
+  d.home.write("USER/locked.mrt", "!secret\r\n");
+  chmod((d.home.host + "/USER/locked.mrt").c_str(), 0);
+  chmod((d.home.host + "/USER").c_str(), 0755);
+  chmod(d.home.host.c_str(), 0755);
+  d.cx.sh.program[1] = "kept";
+  d.cx.sh.title_line = "old title";
+  const std::string message = ru("диск защищен от записи или несовместимый доступ");
+  int shown = test::run_unprivileged([&] {
+    int result = 1;
+    if (fault_of([&] { result = d.run(1); }) != 0) return 1;
+    if (result != 0) return 2;
+    if (d.row(25) != cp866_to_utf8(message) || d.attr(25, 1) != kYellowOnRed) return 3;
+    if (d.cx.sh.program[1] != "kept" || d.cx.sh.title_line != "old title") return 4;
+    if (d.fe.keys_left() != 0 || d.bells() != 1) return 5;
+    return 0;
+  });
+  if (shown == -1) GTEST_SKIP() << "running as root and unable to give it up";
+  EXPECT_EQ(shown, 0) << "1: a fault escaped, 2: loaded, 3: no message, 4: store or title "
+                         "changed, 5: no beep or key wait";
+}
+
 TEST(LoadDialog, APositiveModifiedFlagLoadsTheCurrentFileWithoutAsking) {
   Dialog d;  // no keys: nothing may be asked
   d.home.write("PROG.MRT", "!direct\r\n");

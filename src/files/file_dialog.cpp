@@ -138,7 +138,15 @@ int load(Context& cx) {
   int pick = pick_from_list(cx, items, count, kPickPage, kPickTop, kPickLeft);
   if (pick < 1) return 0;
   sh.current_file = dir + entry_name(items[size_t(pick - 1)], 1);
-  return load_current(cx);
+  // A listed file that cannot be read (no permission, gone since the list
+  // was made) is told here like a failed save, with the store untouched:
+  // the fault handler would end the program or point at a program line
+  // that has nothing to do with it.
+  try {
+    return load_current(cx);
+  } catch (const Fault& f) {
+    return refuse(cx, fault_text(f.code));
+  }
 }
 
 }  // namespace
