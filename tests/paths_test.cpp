@@ -143,6 +143,25 @@ TEST_F(PathsTest, VanishedOrTooDeepWorkingDirectory) {
   EXPECT_EQ(path, "keep");
 }
 
+TEST_F(PathsTest, CurrentDirectoryOf127And128Characters) {
+  const size_t room = 127 - dos_root.size() - 1;  // the closing backslash
+  struct Case {
+    size_t length;
+    int status;
+  } cases[] = {{room, -1}, {room + 1, 5}};
+  for (const Case& c : cases) {
+    const std::string sub(c.length, 'n');
+    fs::create_directories(root + "/" + sub);
+    fs::current_path(root + "/" + sub);
+    std::string path = "keep";
+    EXPECT_EQ(current_dir(path, 0), c.status) << c.length;
+    EXPECT_EQ(path, c.status == -1 ? dos_root + cp866_upper(sub) + "\\" : "keep");
+    if (c.status == -1) {
+      EXPECT_EQ(path.size(), 127u);
+    }
+  }
+}
+
 TEST_F(PathsTest, SplitPath) {
   fs::create_directories(root + "/work");
   fs::current_path(root + "/work");
