@@ -169,6 +169,9 @@ bool parse_program(Context& cx, std::string_view bytes) {
 
 bool read_program_file(Context& cx, const std::string& dos_path) {
   const std::string path = host_path(dos_path);
+  // A read that fails half-way gives the old program back.
+  ProgramStore kept = cx.sh.program;
+  std::vector<char> block(65536);
   // Opened without waiting, so that a pipe with nobody writing to it reads
   // as empty instead of holding the dialog for ever.
   int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -183,10 +186,7 @@ bool read_program_file(Context& cx, const std::string& dos_path) {
     close(fd);
     raise_fault(fault_for_errno(err));
   }
-  // A read that fails half-way gives the old program back.
-  ProgramStore kept = cx.sh.program;
   ProgramReader reader(cx);
-  std::vector<char> block(65536);
   for (;;) {
     ssize_t n = read(fd, block.data(), block.size());
     if (n < 0 && errno == EINTR) continue;
