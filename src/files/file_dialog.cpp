@@ -17,6 +17,7 @@
 #include "platform/fault.h"
 #include "shell/context.h"
 #include "shell/faults.h"
+#include "shell/title_line.h"
 
 namespace torva {
 
@@ -34,7 +35,7 @@ std::string with_extension(std::string name) {
 }
 
 void set_title(Context& cx) {
-  cx.sh.title_line = ru("Редактируется файл `") + cx.sh.current_file + "`";
+  cx.sh.title_line = title_for(cx.sh.current_file);
 }
 
 // Clears the dialog screen and asks for a name under the prompt.

@@ -15,6 +15,7 @@
 #include "shell/faults.h"
 #include "shell/palette.h"
 #include "shell/run_control.h"
+#include "shell/title_line.h"
 
 namespace torva {
 
@@ -98,7 +99,7 @@ void take_file_name(Context& cx, const std::string& tail) {
   if (name.find('.') == std::string::npos) name += ".MRT";
   cx.sh.start_mode = cl.start_mode;
   cx.sh.current_file = cl.file_name.empty() ? std::string() : name;
-  if (!cl.file_name.empty()) cx.sh.title_line = ru("Редактируется файл `") + name + "`";
+  if (!cl.file_name.empty()) cx.sh.title_line = title_for(name);
 }
 
 }  // namespace
