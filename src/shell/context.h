@@ -77,7 +77,7 @@ struct ScreenSnapshot {
 struct Services {
   // Editor on the program store; returns the editor status.
   std::function<int(Context&)> edit_program;
-  // Load (1) or save (-1) dialog; returns 0 when nothing was done.
+  // Load (1) or save (-1) dialog; returns 0 when it failed or loaded nothing.
   std::function<int(Context&, int action)> file_dialog;
   // Help viewer on the given text page.
   std::function<void(Context&, int page)> show_help;
