@@ -23,6 +23,7 @@
 #include "shell/context.h"
 #include "shell/faults.h"
 #include "unprivileged.h"
+#include "fault_of.h"
 
 namespace torva {
 namespace {
@@ -99,14 +100,7 @@ std::string title_of(const std::string& name) { return ru("Редактируе�
 
 constexpr uint8_t kYellowOnRed = 14 | (4 << 4);
 
-int fault_of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Fault& e) {
-    return e.code;
-  }
-  return 0;
-}
+using test::fault_of;
 
 TEST(SaveDialog, PromptAndDefaultName) {
   struct Case {

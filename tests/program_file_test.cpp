@@ -23,6 +23,7 @@
 #include "platform/machine.h"
 #include "shell/context.h"
 #include "unprivileged.h"
+#include "fault_of.h"
 
 namespace torva {
 namespace {
@@ -41,14 +42,7 @@ struct Store {
   }
 };
 
-int fault_of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Fault& e) {
-    return e.code;
-  }
-  return 0;
-}
+using test::fault_of;
 
 TEST(ProgramFormat, WritesNonEmptyLinesWithoutTrailingBlanks) {
   struct Case {

@@ -97,7 +97,7 @@ int split_path(Context& cx, const std::string& spec, std::string& directory, std
   size_t dot = name_text.find('.');
   if (dot == std::string::npos) {
     name = name_text;
-    extension = ".";
+    extension.assign(1, '.');  // not = ".": a false -Wrestrict of GCC 12
   } else {
     name = name_text.substr(0, dot);
     extension = name_text.substr(dot, 4);

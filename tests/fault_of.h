@@ -1,0 +1,18 @@
+// The code of the fault an action raises, 0 when it raises none.
+#pragma once
+#include <functional>
+
+#include "platform/fault.h"
+
+namespace torva::test {
+
+inline int fault_of(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const Fault& e) {
+    return e.code;
+  }
+  return 0;
+}
+
+}  // namespace torva::test
