@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "command_fixture.h"
@@ -96,16 +97,44 @@ TEST(GotoCommand, LineNumbersLabelsAndOffsets) {
       [](CommandBench& b) { b.cx.mem.var[1] = 3; });
 }
 
+// The program store changes in the editor (also in the middle of a run,
+// from a trace step or an error report); label jumps must see the change.
 TEST(GotoCommand, LabelSearchSeesProgramChanges) {
   CommandBench b;
   load_labels(b);
   EXPECT_EQ(next_line(b, "goto @L"), 6);
-  b.cx.sh.program[5].clear();
-  b.cx.sh.program[300] = "@l";
+  auto edit = [&](std::function<void(Shared&)> change) {
+    b.cx.services.edit_program = [change](Context& cx) {
+      change(cx.sh);
+      return -1;
+    };
+    edit_at_cursor(b.cx);
+  };
+  edit([](Shared& sh) {
+    sh.program[5].clear();
+    sh.program[300] = "@l";
+  });
   EXPECT_EQ(next_line(b, "goto @L"), 301);
-  b.cx.sh.program[301] = "@L";
+  edit([](Shared& sh) { sh.program[301] = "@L"; });
   next_line(b, "goto @L");
   EXPECT_EQ(b.error(), 27);
+}
+
+// A run sees the store as it is when the run starts or continues.
+TEST(GotoCommand, EveryRunAndContinueSeesTheStoreAsItIs) {
+  CommandBench b("xy");
+  b.cx.sh.command_mode = false;
+  b.cx.sh.program[1] = "goto @E";
+  b.cx.sh.program[2] = "@E";
+  b.cx.sh.program[3] = "stop";
+  run_program(b.cx);
+  EXPECT_EQ(b.cx.sh.current_line, 3);  // stopped after the jump
+  b.cx.sh.program[2].clear();
+  b.cx.sh.program[10] = "@E";
+  b.cx.sh.program[11] = "stop";
+  b.cx.sh.current_line = 1;
+  continue_run(b.cx);
+  EXPECT_EQ(b.cx.sh.current_line, 11);  // the label moved: so did the jump
 }
 
 TEST(GotoCommand, OnlyAsciiLettersOfLabelsIgnoreCase) {

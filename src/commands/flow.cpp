@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "commands/handlers.h"
+#include "commands/label_index.h"
 #include "commands/operands.h"
 #include "lang/error_report.h"
 #include "lang/expression.h"
@@ -25,16 +26,6 @@ size_t find_from(const std::string& line, std::string_view what, size_t from) {
   return at == std::string::npos ? 0 : at + 1;
 }
 
-// Does stored line `stored`, without its leading blanks and with ASCII
-// letters upper-cased, equal the (upper-cased) label key?
-bool label_matches(const std::string& stored, const std::string& key) {
-  size_t b = stored.find_first_not_of(' ');
-  if (b == std::string::npos || stored.size() - b != key.size()) return false;
-  for (size_t i = 0; i < key.size(); ++i)
-    if (ascii_upper(stored[b + i]) != key[i]) return false;
-  return true;
-}
-
 }  // namespace
 
 bool jump_target_step_a(Context& cx, size_t s, bool& offset, JumpTarget& t) {
@@ -44,14 +35,10 @@ bool jump_target_step_a(Context& cx, size_t s, bool& offset, JumpTarget& t) {
   offset = false;
   std::string key = cx.sh.line.substr(s - 1);
   for (char& c : key) c = ascii_upper(c);
-  int found = 0;
-  for (int n = 1; n <= kProgramLines; ++n) {
-    if (!label_matches(cx.sh.program[n], key)) continue;
-    if (found != 0) {
-      raise_error(cx, 27, int(s));
-      return false;
-    }
-    found = n;
+  const int found = find_label(cx, key);
+  if (found < 0) {
+    raise_error(cx, 27, int(s));
+    return false;
   }
   if (found == 0) {
     raise_error(cx, 24, int(s));

@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "commands/label_index.h"
 #include "lang/storage.h"
 #include "platform/machine.h"
 
@@ -97,6 +98,7 @@ struct Context {
   float calc_value = 0;       // calculator's display value
   float calc_memory = 0;      // calculator's memory cell
   Services services;
+  LabelIndex labels;
 };
 
 }  // namespace torva

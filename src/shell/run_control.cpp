@@ -4,6 +4,7 @@
 #include "shell/run_control.h"
 
 #include "commands/file_channel.h"
+#include "commands/label_index.h"
 #include "commands/screen_preservation.h"
 #include "editor/input_line.h"
 #include "lang/line_executor.h"
@@ -138,6 +139,7 @@ void reset_run_state(Context& cx) {
   for (size_t i = 1; i < cx.mem.str.size(); ++i) cx.mem.str[i].clear();
   cx.mem.var.fill(0);
   sh.stop_message.clear();
+  forget_labels(cx);
   close_program_files(cx);
   reset_text_table(cx);
   reset_1d_group(cx);
@@ -158,6 +160,7 @@ void continue_run(Context& cx) {
   }
   take_continue_line(sh);
   restore_screen(cx);
+  forget_labels(cx);
   --sh.current_line;
   run_loop(cx, true);
 }
@@ -175,6 +178,7 @@ void command_mode(Context& cx) {
     t.newline();
     if (sh.line.empty()) break;
     sh.command_mode = true;
+    forget_labels(cx);
     execute_guarded(cx);
     if (!sh.stop_message.empty()) {
       t.print(sh.stop_message);
@@ -189,6 +193,7 @@ void command_mode(Context& cx) {
 void edit_at_cursor(Context& cx) {
   // Without an editor there is nothing to refuse: it closes normally.
   int status = cx.services.edit_program ? cx.services.edit_program(cx) : -1;
+  forget_labels(cx);  // the lines may have changed
   cx.sh.editor_status = status;
   editor_fatal(cx, status);
   cx.sh.modified = -1;

@@ -1,0 +1,38 @@
+#include "commands/label_index.h"
+
+#include "platform/cp866.h"
+#include "shell/context.h"
+
+namespace torva {
+
+namespace {
+
+void build(Context& cx) {
+  LabelIndex& ix = cx.labels;
+  ix.line.clear();
+  for (int n = 1; n <= kProgramLines; ++n) {
+    const std::string& stored = cx.sh.program[size_t(n)];
+    size_t b = stored.find_first_not_of(' ');
+    if (b == std::string::npos || stored[b] != '@') continue;
+    std::string key = stored.substr(b);
+    for (char& c : key) c = ascii_upper(c);
+    auto [at, fresh] = ix.line.emplace(std::move(key), n);
+    if (!fresh) at->second = -1;
+  }
+  ix.built = true;
+}
+
+}  // namespace
+
+int find_label(Context& cx, const std::string& key) {
+  if (!cx.labels.built) build(cx);
+  auto at = cx.labels.line.find(key);
+  return at == cx.labels.line.end() ? 0 : at->second;
+}
+
+void forget_labels(Context& cx) {
+  cx.labels.built = false;
+  cx.labels.line.clear();
+}
+
+}  // namespace torva
