@@ -73,8 +73,9 @@ struct ScreenSnapshot {
   int row = 1, col = 1;
 };
 
-// Parts of the system that arrive later plug in here; an empty function
-// means the part is not there yet and the caller goes on without it.
+// The editor, the file dialog and the help viewer reach the shell through
+// these, so that tests can put doubles in their place; install_services
+// connects the real ones. An empty function is skipped by its callers.
 struct Services {
   // Editor on the program store; returns the editor status.
   std::function<int(Context&)> edit_program;

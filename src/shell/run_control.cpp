@@ -191,7 +191,7 @@ void command_mode(Context& cx) {
 }
 
 void edit_at_cursor(Context& cx) {
-  // Without an editor there is nothing to refuse: it closes normally.
+  // Without an editor (a test without one) there is nothing to refuse.
   int status = cx.services.edit_program ? cx.services.edit_program(cx) : -1;
   forget_labels(cx);  // the lines may have changed
   cx.sh.editor_status = status;

@@ -141,7 +141,6 @@ void start_up(Context& cx, const std::string& raw_tail) {
       // A positive modified flag makes the dialog load the current file
       // name without asking; it means nothing once the load is done.
       cx.sh.modified = 1;
-      // Without the file dialog nothing can be loaded, which ends the program.
       loaded = cx.services.file_dialog ? cx.services.file_dialog(cx, 1) : 0;
       cx.sh.modified = 0;
     });
