@@ -4,10 +4,10 @@
 
 #include <string_view>
 
+#include "core/context.h"
 #include "lang/expression.h"
 #include "lang/numbers.h"
 #include "platform/machine.h"
-#include "shell/context.h"
 
 namespace torva {
 namespace {

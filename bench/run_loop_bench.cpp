@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "core/context.h"
 #include "platform/headless_frontend.h"
 #include "platform/machine.h"
-#include "shell/context.h"
 #include "shell/run_control.h"
 
 namespace torva {
@@ -33,10 +33,10 @@ void run_and_check(benchmark::State& state, Bench& b, float expected_a) {
 void BM_EsliLoop(benchmark::State& state) {
   const int n = int(state.range(0));
   Bench b;
-  b.cx.sh.program[1] = "N=" + std::to_string(n);
-  b.cx.sh.program[2] = "@L";
-  b.cx.sh.program[3] = "A=A+1";
-  b.cx.sh.program[4] = "esli A << N; @L";
+  b.cx.sh.program.set(1, "N=" + std::to_string(n));
+  b.cx.sh.program.set(2, "@L");
+  b.cx.sh.program.set(3, "A=A+1");
+  b.cx.sh.program.set(4, "esli A << N; @L");
   run_and_check(state, b, float(n));
   state.SetItemsProcessed(state.iterations() * n);
 }
@@ -45,12 +45,12 @@ BENCHMARK(BM_EsliLoop)->Arg(100)->Arg(1000)->Arg(10000);
 void BM_GotoLoop(benchmark::State& state) {
   const int n = int(state.range(0));
   Bench b;
-  b.cx.sh.program[1] = "N=" + std::to_string(n);
-  b.cx.sh.program[2] = "@L";
-  b.cx.sh.program[3] = "A=A+1";
-  b.cx.sh.program[4] = "esli A >= N; @E";
-  b.cx.sh.program[5] = "goto @L";
-  b.cx.sh.program[6] = "@E";
+  b.cx.sh.program.set(1, "N=" + std::to_string(n));
+  b.cx.sh.program.set(2, "@L");
+  b.cx.sh.program.set(3, "A=A+1");
+  b.cx.sh.program.set(4, "esli A >= N; @E");
+  b.cx.sh.program.set(5, "goto @L");
+  b.cx.sh.program.set(6, "@E");
   run_and_check(state, b, float(n));
   state.SetItemsProcessed(state.iterations() * n);
 }
@@ -58,7 +58,7 @@ BENCHMARK(BM_GotoLoop)->Arg(100)->Arg(1000)->Arg(10000);
 
 void BM_StraightAssignments(benchmark::State& state) {
   Bench b;
-  for (int i = 1; i <= 1000; ++i) b.cx.sh.program[size_t(i)] = "A=A+1";
+  for (int i = 1; i <= 1000; ++i) b.cx.sh.program.set(i, "A=A+1");
   run_and_check(state, b, 1000);
   state.SetItemsProcessed(state.iterations() * 1000);
 }

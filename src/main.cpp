@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "core/context.h"
 #include "platform/fault.h"
 #include "platform/headless_frontend.h"
 #include "platform/host_files.h"
 #include "platform/machine.h"
 #include "platform/options.h"
 #include "platform/terminal_frontend.h"
-#include "shell/context.h"
 #include "shell/services.h"
 #include "shell/startup.h"
 

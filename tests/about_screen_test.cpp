@@ -6,12 +6,12 @@
 #include <iterator>
 #include <string>
 
+#include "core/context.h"
 #include "home_sizes.h"
 #include "platform/cp866.h"
 #include "platform/headless_frontend.h"
 #include "platform/machine.h"
 #include "shell/about_screen.h"
-#include "shell/context.h"
 #include "shell/startup.h"
 
 namespace torva {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/context.h"
 #include "platform/fault.h"
 #include "platform/headless_frontend.h"
 #include "platform/machine.h"
-#include "shell/context.h"
 
 namespace torva {
 namespace {

@@ -7,10 +7,10 @@
 #include <utility>
 
 #include "commands/command_table.h"
+#include "core/context.h"
 #include "platform/cp866.h"
 #include "platform/headless_frontend.h"
 #include "platform/machine.h"
-#include "shell/context.h"
 
 namespace torva::test {
 

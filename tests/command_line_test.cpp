@@ -4,11 +4,11 @@
 
 #include <string>
 
+#include "core/context.h"
 #include "platform/cp866.h"
 #include "platform/fault.h"
 #include "platform/headless_frontend.h"
 #include "platform/machine.h"
-#include "shell/context.h"
 #include "shell/startup.h"
 
 namespace torva {

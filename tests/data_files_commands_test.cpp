@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "commands/file_channel.h"
 #include "command_fixture.h"
+#include "commands/file_channel.h"
 #include "file_test_dir.h"
 #include "platform/fault.h"
 #include "shell/run_control.h"
@@ -406,9 +406,9 @@ struct FileFaultRun : ::testing::Test {
 };
 
 TEST_F(FileFaultRun, MissingFileStopsTheRun) {
-  cx.sh.program[1] = "size 4";
-  cx.sh.program[2] = "read 'missing.txt' $";
-  cx.sh.program[3] = "A=1";
+  cx.sh.program.set(1, "size 4");
+  cx.sh.program.set(2, "read 'missing.txt' $");
+  cx.sh.program.set(3, "A=1");
   run_program(cx);
   EXPECT_EQ(bottom_row(), "файл не найден в строке 2 , столбец 6");
   EXPECT_EQ(cx.sh.stop_message, ru("файл не найден"));
@@ -418,7 +418,7 @@ TEST_F(FileFaultRun, MissingFileStopsTheRun) {
 }
 
 TEST_F(FileFaultRun, FullDiskStopsTheRun) {
-  cx.sh.program[1] = "  type '/dev/full' 'x'";
+  cx.sh.program.set(1, "  type '/dev/full' 'x'");
   run_program(cx);
   EXPECT_EQ(bottom_row(), "нет места на диске в строке 1 , столбец 8");
 }

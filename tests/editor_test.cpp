@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/context.h"
 #include "editor/editor.h"
 #include "lang/memory.h"
 #include "lang/numbers.h"
@@ -17,7 +18,6 @@
 #include "platform/fault.h"
 #include "platform/headless_frontend.h"
 #include "platform/machine.h"
-#include "shell/context.h"
 #include "shell/services.h"
 
 namespace torva {
@@ -85,7 +85,8 @@ class Editor : public ::testing::Test {
       return kNoKeysLeft;
     }
   }
-  std::string& prog(int n) { return cx.sh.program[size_t(n)]; }
+  const std::string& prog(int n) const { return cx.sh.program[n]; }
+  void set(int n, std::string text) { cx.sh.program.set(n, std::move(text)); }
   const Shot& last() const { return fe.waits.back(); }
   size_t error_tones() const {
     size_t n = 0;
@@ -116,8 +117,8 @@ class Editor : public ::testing::Test {
 };
 
 TEST_F(Editor, LayoutOfEveryRow) {
-  for (int n = 41; n <= 60; ++n) prog(n) = "line " + std::to_string(n);
-  prog(47) = ru("строка");
+  for (int n = 41; n <= 60; ++n) set(n, "line " + std::to_string(n));
+  set(47, ru("строка"));
   marked = 47;
   line = 45;
   column = 3;
@@ -180,7 +181,7 @@ TEST_F(Editor, LabelsKeepTheLastThreeDigits) {
 }
 
 TEST_F(Editor, OpeningAtLine45Column10) {
-  prog(45) = std::string(20, 'x');
+  set(45, std::string(20, 'x'));
   line = 45;
   column = 10;
   EXPECT_EQ(run(""), kNoKeysLeft);
@@ -190,8 +191,8 @@ TEST_F(Editor, OpeningAtLine45Column10) {
 }
 
 TEST_F(Editor, StatusRowShowsTheCodeUnderTheCursor) {
-  prog(1) = std::string(75, 'q');
-  prog(2) = "ab";
+  set(1, std::string(75, 'q'));
+  set(2, "ab");
   struct Case {
     int line, column;
     const char* code;
@@ -222,7 +223,7 @@ TEST_P(EditorStart, RefusesWithoutDrawing) {
   line = c.line;
   column = c.column;
   title = std::string(c.title_length, 't');
-  prog(500) = std::string(c.long_line, 'l');
+  set(500, std::string(c.long_line, 'l'));
   if (c.text_memory) leave_text_memory(c.text_memory);
   pc.text.put_cell(5, 5, 'Z', 0x1E);
   EXPECT_EQ(run("<F10>"), c.status) << c.what;
@@ -252,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Editor, OpensAtTheLimitsOfItsChecks) {
   title = std::string(80, 't');
-  prog(500) = std::string(75, 'l');
+  set(500, std::string(75, 'l'));
   leave_text_memory(4096);
   EXPECT_EQ(run("<F10>"), -1);
   EXPECT_EQ(row_of(fe.waits.at(0).page, 1), title);
@@ -262,8 +263,8 @@ TEST_F(Editor, OpensAtTheLimitsOfItsChecks) {
 // A column past 75 comes back from the editor itself (End on a full line)
 // and from error reports: it opens just after the line instead of refusing.
 TEST_F(Editor, ColumnsPast75OpenAfterTheLine) {
-  prog(3) = std::string(75, 'f');
-  prog(4) = "short";
+  set(3, std::string(75, 'f'));
+  set(4, "short");
   struct Case {
     int line, column, cursor_col, returned;
   } cases[] = {{3, 76, 80, 76}, {3, 200, 80, 76}, {4, 76, 5, 1}, {4, 6, 10, 6}};
@@ -286,7 +287,7 @@ TEST_F(Editor, ColumnsPast75OpenAfterTheLine) {
 }
 
 TEST_F(Editor, TypingInsertsAtTheCursor) {
-  prog(2) = "abc";
+  set(2, "abc");
   line = 2;
   column = 2;
   EXPECT_EQ(run("XY<F10>"), -1);
@@ -319,7 +320,7 @@ class EditorKeys : public Editor, public ::testing::WithParamInterface<KeyCase> 
 
 TEST_P(EditorKeys, Act) {
   const KeyCase& c = GetParam();
-  for (const auto& [n, text] : c.lines) prog(n) = text;
+  for (const auto& [n, text] : c.lines) set(n, text);
   line = c.line;
   column = c.column;
   EXPECT_EQ(run(std::string(c.keys) + "<F10>"), -1) << c.what;
@@ -427,7 +428,7 @@ TEST_F(Editor, AltLettersInsertTheirCommandWords) {
       {'J', "juld"}, {'K', "keys"}, {'L', "list"}, {'Z', "size"}, {'X', "exit"},
       {'C', "csim"}, {'V', "vvod"}, {'B', "sbmp"}, {'N', "find"}, {'M', "menu"}};
   for (const auto& [letter, word] : words) {
-    prog(1) = "()";
+    set(1, "()");
     column = 2;
     line = 1;
     EXPECT_EQ(run(std::string("<Alt+") + letter + "><F10>"), -1) << letter;
@@ -438,7 +439,7 @@ TEST_F(Editor, AltLettersInsertTheirCommandWords) {
 }
 
 TEST_F(Editor, TypingRedrawsOnlyTheCurrentLineAndTheStatusRow) {
-  prog(4) = "four";
+  set(4, "four");
   line = 2;
   // After the first key, scribble on another text row and on the frame.
   int waits = 0;
@@ -469,7 +470,7 @@ TEST_F(Editor, TypingRedrawsOnlyTheCurrentLineAndTheStatusRow) {
 }
 
 TEST_F(Editor, LineOperationsDrawThePage) {
-  for (int n = 1; n <= 21; ++n) prog(n) = "L" + std::to_string(n);
+  for (int n = 1; n <= 21; ++n) set(n, "L" + std::to_string(n));
   line = 3;
   EXPECT_EQ(run("<Ctrl+V><Ctrl+Y><Ctrl+Y><Ctrl+C><Ctrl+P><F10>"), -1);
   // Lines 3, 4 and 20 after each key.
@@ -487,8 +488,8 @@ TEST_F(Editor, LineOperationsDrawThePage) {
 }
 
 TEST_F(Editor, MarkedLineIsInverseUntilEdited) {
-  prog(5) = "mark";
-  prog(6) = "plain";
+  set(5, "mark");
+  set(6, "plain");
   marked = 5;
   line = 5;
   column = 5;
@@ -506,7 +507,7 @@ TEST_F(Editor, MarkedLineIsInverseUntilEdited) {
 }
 
 TEST_F(Editor, LeavingWithF10AndCtrlF10) {
-  prog(37) = "abc";
+  set(37, "abc");
   line = 30;
   marked = 12;
   EXPECT_EQ(run("<Down><Down><Down><Down><Down><Down><Down><End><Ctrl+F10>"), -2);
@@ -536,10 +537,10 @@ TEST_F(Editor, KeysWaitingAtTheStartAreDiscarded) {
 }
 
 TEST_F(Editor, SearchWithPrompt) {
-  prog(1) = "abc here";
-  prog(30) = "xx abc";
-  prog(31) = "abc again";
-  prog(999) = "-abc-";
+  set(1, "abc here");
+  set(30, "xx abc");
+  set(31, "abc again");
+  set(999, "-abc-");
   line = 1;
   EXPECT_EQ(run("<F7>abc<Enter><F7><Enter><Alt+F7><Alt+F7><F10>"), -1);
   // The prompt row while the answer is typed.
@@ -571,8 +572,8 @@ TEST_F(Editor, SearchWithPrompt) {
 }
 
 TEST_F(Editor, SearchSkipsTheCursorLineAndNeverWraps) {
-  prog(1) = "target";
-  prog(5) = "target";
+  set(1, "target");
+  set(5, "target");
   line = 5;
   column = 3;
   EXPECT_EQ(run("<F7>target<Enter><F10>"), -1);
@@ -585,15 +586,15 @@ TEST_F(Editor, SearchSkipsTheCursorLineAndNeverWraps) {
 }
 
 TEST_F(Editor, SearchIsExactAndCaseSensitive) {
-  prog(2) = "ABC";
-  prog(3) = "aBc abc";
+  set(2, "ABC");
+  set(3, "aBc abc");
   EXPECT_EQ(run("<F7>abc<Enter><F10>"), -1);
   EXPECT_EQ(line, 3);
   EXPECT_EQ(column, 5);
 }
 
 TEST_F(Editor, SearchWithNothingToLookFor) {
-  prog(2) = "x";
+  set(2, "x");
   EXPECT_EQ(run("<F7><Enter><Alt+F7><F10>"), -1);
   EXPECT_EQ(line, 1);
   EXPECT_EQ(bells(), 0u);
@@ -650,7 +651,7 @@ TEST_F(Editor, CalculatorOnTheTitleRow) {
 }
 
 TEST_F(Editor, HelpOnItsOwnPageThenTheEditorAgain) {
-  prog(1) = "kept";
+  set(1, "kept");
   EXPECT_EQ(run("<F1>x<F10>"), -1);  // no help file: a message and a key
   ASSERT_EQ(fe.waits.size(), 3u);
   EXPECT_EQ(fe.waits[1].shown, 2);
@@ -672,7 +673,7 @@ TEST_F(Editor, FreeMemoryFallsAsTheProgramGrows) {
 }
 
 TEST_F(Editor, RunningOutOfTextMemoryWhileEditing) {
-  prog(1) = std::string(75, 'm');
+  set(1, std::string(75, 'm'));
   leave_text_memory(4096);
   // Each pasted line takes 75 bytes; the 28th leaves less than the reserve.
   std::string keys = "<Ctrl+C>";
@@ -694,8 +695,8 @@ TEST_F(Editor, RunningOutOfMemoryInTheShellsEditorKeepsTheEditsForSaving) {
   } cases[] = {{"edits made, then out of memory", 4096, -1},
                {"refused at the start, nothing changed", 4095, 0}};
   for (const Case& c : cases) {
-    cx.sh.program.fill("");
-    cx.sh.program[1] = std::string(75, 'm');
+    cx.sh.program.clear();
+    cx.sh.program.set(1, std::string(75, 'm'));
     cx.sh.editor_line = 1;
     cx.sh.editor_column = 1;
     cx.sh.modified = 0;
@@ -716,8 +717,8 @@ TEST_F(Editor, TheShellsEditorPosition) {
   cx.sh.editor_column = 3;
   cx.sh.continue_line = 12;
   cx.sh.title_line = ru("Имя файла отсутствует");
-  cx.sh.program[12] = "abcdef";
-  cx.sh.program[14] = "xy";
+  cx.sh.program.set(12, "abcdef");
+  cx.sh.program.set(14, "xy");
   fe = ProbeFrontend(parse_key_script("<Down><Down><End><Ctrl+F10>"));
   fe.attach(pc);
   EXPECT_EQ(cx.services.edit_program(cx), -2);

@@ -3,12 +3,12 @@
 
 #include <string>
 
+#include "core/context.h"
 #include "lang/error_report.h"
 #include "platform/cp866.h"
 #include "platform/fault.h"
 #include "platform/headless_frontend.h"
 #include "platform/machine.h"
-#include "shell/context.h"
 
 namespace torva {
 namespace {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "core/context.h"
 #include "lang/expression.h"
 #include "lang/simple_expression.h"
 #include "lang/storage.h"
 #include "platform/fault.h"
-#include "shell/context.h"
 
 namespace torva {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "core/context.h"
 #include "lang/numbers.h"
 #include "platform/fault.h"
-#include "shell/context.h"
 
 namespace torva {
 namespace {

@@ -10,12 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "core/context.h"
+#include "lang/fault_text.h"
+#include "lang/session_exit.h"
 #include "platform/cp866.h"
 #include "platform/fault.h"
 #include "platform/headless_frontend.h"
 #include "platform/host_files.h"
 #include "platform/machine.h"
-#include "shell/context.h"
 #include "shell/faults.h"
 #include "shell/run_control.h"
 
@@ -101,9 +103,9 @@ struct Faults : ::testing::Test {
 
 TEST_F(Faults, AFaultInARunIsReportedAtItsLineAndStopsTheRun) {
   keys("x");
-  cx.sh.program[1] = "A:3E38";
-  cx.sh.program[2] = "  B=A*A";
-  cx.sh.program[3] = "C=1";
+  cx.sh.program.set(1, "A:3E38");
+  cx.sh.program.set(2, "  B=A*A");
+  cx.sh.program.set(3, "C=1");
   run_program(cx);
   EXPECT_EQ(cx.sh.current_line, 2);
   EXPECT_EQ(cx.sh.stop_message, ru("переполнение"));
@@ -124,7 +126,7 @@ TEST_F(Faults, AFaultInARunIsReportedAtItsLineAndStopsTheRun) {
 
 TEST_F(Faults, AFaultInTheFirstLineOpensTheEditorThere) {
   keys("x");
-  cx.sh.program[1] = "A:1E39";
+  cx.sh.program.set(1, "A:1E39");
   run_program(cx);
   EXPECT_EQ(cx.sh.stop_message, ru("переполнение"));
   EXPECT_EQ(row_utf8(pc.text, 0, 25), "переполнение в строке 1 , столбец 1");
@@ -252,8 +254,8 @@ TEST_F(Faults, MemoryFaultsEndTheProgram) {
 }
 
 TEST_F(Faults, AStringTooLongInARunEndsTheSession) {
-  cx.sh.program[1] = "$1=%CHR(1024,65)";
-  for (int i = 2; i <= 7; ++i) cx.sh.program[size_t(i)] = "$1=$1 $1";
+  cx.sh.program.set(1, "$1=%CHR(1024,65)");
+  for (int i = 2; i <= 7; ++i) cx.sh.program.set(i, "$1=$1 $1");
   EXPECT_EQ(ends([&] { run_program(cx); }), 0);
   EXPECT_EQ(cx.sh.executing_line, 6);  // 2048, 4096, 8192, 16384, then too long
   EXPECT_EQ(cx.mem.str[1].size(), 16384u);
@@ -282,8 +284,8 @@ TEST_F(Faults, AFaultInTheExitDialogAfterAMemoryFaultEndsAtOnce) {
 
 TEST_F(Faults, TheSameLineFaultsAgainWhenContinued) {
   keys("xy");
-  cx.sh.program[1] = "A:3E38";
-  cx.sh.program[2] = "B=A*A";
+  cx.sh.program.set(1, "A:3E38");
+  cx.sh.program.set(2, "B=A*A");
   run_program(cx);
   continue_run(cx);
   EXPECT_EQ(cx.sh.current_line, 2);

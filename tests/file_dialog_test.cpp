@@ -15,15 +15,16 @@
 #include <string>
 #include <vector>
 
+#include "core/context.h"
+#include "fault_of.h"
+#include "lang/fault_text.h"
 #include "platform/cp866.h"
 #include "platform/fault.h"
 #include "platform/headless_frontend.h"
 #include "platform/host_files.h"
 #include "platform/machine.h"
-#include "shell/context.h"
 #include "shell/faults.h"
 #include "unprivileged.h"
-#include "fault_of.h"
 
 namespace torva {
 namespace {
@@ -132,7 +133,7 @@ TEST(SaveDialog, EmptyAnswerSavesNothing) {
   d.cx.sh.current_file = d.dos("PROG.MRT");
   d.cx.sh.title_line = "old title";
   d.cx.sh.modified = -1;
-  d.cx.sh.program[1] = "A=1";
+  d.cx.sh.program.set(1, "A=1");
   EXPECT_EQ(d.run(-1), -1);
   EXPECT_EQ(d.cx.sh.current_file, d.dos("PROG.MRT"));
   EXPECT_EQ(d.cx.sh.title_line, "old title");
@@ -155,8 +156,8 @@ TEST(SaveDialog, TypedNamesAndTheExtensionRule) {
     Dialog d(std::string("<Esc>{}") + c.typed + "<Enter>");
     fs::create_directory(d.home.host + "/DIR.X");
     d.cx.sh.modified = -1;
-    d.cx.sh.program[1] = "A=1  ";
-    d.cx.sh.program[3] = "list A";
+    d.cx.sh.program.set(1, "A=1  ");
+    d.cx.sh.program.set(3, "list A");
     EXPECT_EQ(d.run(-1), -1) << c.typed;
     EXPECT_EQ(d.home.read(c.file), "A=1\r\nlist A\r\n") << c.typed;
     EXPECT_EQ(d.cx.sh.current_file, d.dos(c.current)) << c.typed;
@@ -179,7 +180,7 @@ TEST(SaveDialog, AnExistingFileIsReplacedUnderItsOwnName) {
   for (const Case& c : cases) {
     Dialog d(std::string("<Esc>{}") + c.typed + "<Enter>");
     d.home.write(c.host, "old\r\n");
-    d.cx.sh.program[2] = "new";
+    d.cx.sh.program.set(2, "new");
     EXPECT_EQ(d.run(-1), -1) << c.host;
     EXPECT_EQ(d.home.read(c.host), "new\r\n") << c.host;
     EXPECT_EQ(d.home.names(), (std::vector<std::string>{c.host, "USER"})) << c.host;
@@ -207,7 +208,7 @@ TEST(SaveDialog, WildcardsAndReadOnlyFilesAreRefused) {
     d.cx.sh.current_file = "OLD.MRT";
     d.cx.sh.title_line = title_of("OLD.MRT");
     d.cx.sh.modified = -1;
-    d.cx.sh.program[1] = "A=1";
+    d.cx.sh.program.set(1, "A=1");
     EXPECT_EQ(d.run(-1), 0) << c.what;
     EXPECT_EQ(d.row(25), "Недопустимые атрибуты или ошибка доступа") << c.what;
     EXPECT_EQ(d.attr(25, 1), kYellowOnRed) << c.what;
@@ -230,7 +231,7 @@ TEST(SaveDialog, AFailedWriteIsToldAndKeepsTheOldFile) {
   // A file-size limit makes the write fail as on a full disk, for root too.
   Dialog d("<Esc>{}prog<Enter>x");
   d.home.write("prog.mrt", "keep me\r\n");
-  for (int i = 1; i <= 300; ++i) d.cx.sh.program[size_t(i)] = "A=A+1 ! long enough to need room";
+  for (int i = 1; i <= 300; ++i) d.cx.sh.program.set(i, "A=A+1 ! long enough to need room");
   d.cx.sh.modified = -1;
   d.cx.sh.title_line = "old title";
   struct rlimit saved;
@@ -261,7 +262,7 @@ TEST(SaveDialog, AReadOnlyDirectoryIsReportedAndKeepsTheOldFile) {
   d.home.write("prog.mrt", "keep me\r\n");
   chmod((d.home.host + "/prog.mrt").c_str(), 0666);
   chmod(d.home.host.c_str(), 0555);
-  d.cx.sh.program[1] = "A=1";
+  d.cx.sh.program.set(1, "A=1");
   const std::string message = ru("диск защищен от записи или несовместимый доступ");
   int shown = test::run_unprivileged([&] {
     if (d.run(-1) != 0) return 1;
@@ -310,7 +311,7 @@ TEST(LoadDialog, PicksAFileFromTheListAndLoadsIt) {
   d.home.write("USER/a.mrt", "!a\r\n");
   d.home.write("USER/b.mrt", "!b  \r\n\r\n" + std::string(80, 'x') + "\r\n");
   d.home.write("USER/c.txt", "!not offered\r\n");
-  d.cx.sh.program[500] = "old";
+  d.cx.sh.program.set(500, "old");
   EXPECT_EQ(d.run(1), 1);
   EXPECT_EQ(d.cx.sh.program[1], "!b");
   EXPECT_EQ(d.cx.sh.program[2], "");
@@ -388,7 +389,7 @@ TEST(LoadDialog, CancelledOrRefusedLoadsLeaveTheStore) {
   for (const Case& c : cases) {
     Dialog d(c.keys);
     d.home.write("USER/a.mrt", "!a\r\n");
-    d.cx.sh.program[1] = "kept";
+    d.cx.sh.program.set(1, "kept");
     d.cx.sh.current_file = "OLD.MRT";
     d.cx.sh.title_line = "old title";
     EXPECT_EQ(d.run(1), 0) << c.what;
@@ -408,7 +409,7 @@ TEST(LoadDialog, ATooLargeFileIsRefusedAndEmptiesTheStore) {
   for (int i = 0; i < 1001; ++i) big += "A=1\r\n";
   Dialog d("<Enter><Enter>x");
   d.home.write("USER/big.mrt", big);
-  d.cx.sh.program[1] = "kept?";
+  d.cx.sh.program.set(1, "kept?");
   d.cx.sh.current_file = "OLD.MRT";
   d.cx.sh.title_line = "old title";
   d.cx.sh.modified = -1;  // the program had been edited
@@ -432,7 +433,7 @@ TEST(LoadDialog, AListedFileThatCannotBeReadIsTold) {
   chmod((d.home.host + "/USER/locked.mrt").c_str(), 0);
   chmod((d.home.host + "/USER").c_str(), 0755);
   chmod(d.home.host.c_str(), 0755);
-  d.cx.sh.program[1] = "kept";
+  d.cx.sh.program.set(1, "kept");
   d.cx.sh.title_line = "old title";
   const std::string message = ru("диск защищен от записи или несовместимый доступ");
   int shown = test::run_unprivileged([&] {
@@ -462,25 +463,25 @@ TEST(LoadDialog, APositiveModifiedFlagLoadsTheCurrentFileWithoutAsking) {
   Dialog missing;
   missing.cx.sh.current_file = missing.dos("NONE.MRT");
   missing.cx.sh.modified = 1;
-  missing.cx.sh.program[1] = "kept";
+  missing.cx.sh.program.set(1, "kept");
   EXPECT_EQ(fault_of([&] { missing.run(1); }), fault::kFileNotFound);
   EXPECT_EQ(missing.cx.sh.program[1], "kept");
 }
 
 TEST(FileDialogs, SavedProgramLoadsBackWithoutItsEmptyLines) {
   Dialog d("<Esc>{}USER\\round<Enter>");
-  d.cx.sh.program[1] = "A=1";
-  d.cx.sh.program[2] = ru("$1='привет'");
-  d.cx.sh.program[4] = "   ";
-  d.cx.sh.program[5] = "list $1   ";
-  d.cx.sh.program[1000] = "stop";
+  d.cx.sh.program.set(1, "A=1");
+  d.cx.sh.program.set(2, ru("$1='привет'"));
+  d.cx.sh.program.set(4, "   ");
+  d.cx.sh.program.set(5, "list $1   ");
+  d.cx.sh.program.set(1000, "stop");
   ASSERT_EQ(d.run(-1), -1);
   EXPECT_EQ(d.home.read("USER/round.mrt"),
             "A=1\r\n" + ru("$1='привет'") + "\r\n\r\nlist $1\r\nstop\r\n");
 
   Dialog back("<Enter><Enter>");
   fs::copy_file(d.home.host + "/USER/round.mrt", back.home.host + "/USER/round.mrt");
-  back.cx.sh.program[7] = "old";
+  back.cx.sh.program.set(7, "old");
   ASSERT_EQ(back.run(1), 1);
   EXPECT_EQ(back.cx.sh.program[1], "A=1");
   EXPECT_EQ(back.cx.sh.program[2], ru("$1='привет'"));

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "command_fixture.h"
+#include "lang/session_exit.h"
 #include "platform/fault.h"
 #include "shell/run_control.h"
 
@@ -19,11 +20,11 @@ constexpr double kTick = 1.0 / Machine::kTicksPerSecond;
 // A program with labels; the command runs as line 10.
 void load_labels(CommandBench& b) {
   auto& p = b.cx.sh.program;
-  p[5] = "@L";
-  p[7] = "  @loop";
-  p[20] = "@A";
-  p[30] = "  @a";
-  p[40] = "@B ";  // a trailing blank: never matches
+  p.set(5, "@L");
+  p.set(7, "  @loop");
+  p.set(20, "@A");
+  p.set(30, "  @a");
+  p.set(40, "@B ");  // a trailing blank: never matches
   b.cx.sh.current_line = kAt;
 }
 
@@ -111,11 +112,11 @@ TEST(GotoCommand, LabelSearchSeesProgramChanges) {
     edit_at_cursor(b.cx);
   };
   edit([](Shared& sh) {
-    sh.program[5].clear();
-    sh.program[300] = "@l";
+    sh.program.set(5, "");
+    sh.program.set(300, "@l");
   });
   EXPECT_EQ(next_line(b, "goto @L"), 301);
-  edit([](Shared& sh) { sh.program[301] = "@L"; });
+  edit([](Shared& sh) { sh.program.set(301, "@L"); });
   next_line(b, "goto @L");
   EXPECT_EQ(b.error(), 27);
 }
@@ -124,14 +125,14 @@ TEST(GotoCommand, LabelSearchSeesProgramChanges) {
 TEST(GotoCommand, EveryRunAndContinueSeesTheStoreAsItIs) {
   CommandBench b("xy");
   b.cx.sh.command_mode = false;
-  b.cx.sh.program[1] = "goto @E";
-  b.cx.sh.program[2] = "@E";
-  b.cx.sh.program[3] = "stop";
+  b.cx.sh.program.set(1, "goto @E");
+  b.cx.sh.program.set(2, "@E");
+  b.cx.sh.program.set(3, "stop");
   run_program(b.cx);
   EXPECT_EQ(b.cx.sh.current_line, 3);  // stopped after the jump
-  b.cx.sh.program[2].clear();
-  b.cx.sh.program[10] = "@E";
-  b.cx.sh.program[11] = "stop";
+  b.cx.sh.program.set(2, "");
+  b.cx.sh.program.set(10, "@E");
+  b.cx.sh.program.set(11, "stop");
   b.cx.sh.current_line = 1;
   continue_run(b.cx);
   EXPECT_EQ(b.cx.sh.current_line, 11);  // the label moved: so did the jump
@@ -148,8 +149,8 @@ TEST(GotoCommand, OnlyAsciiLettersOfLabelsIgnoreCase) {
   for (const Case& c : cases) {
     CommandBench b;
     load_labels(b);
-    b.cx.sh.program[50] = ru("@метка");
-    b.cx.sh.program[60] = ru("   @метка1B");
+    b.cx.sh.program.set(50, ru("@метка"));
+    b.cx.sh.program.set(60, ru("   @метка1B"));
     int next = next_line(b, ru(c.line));
     if (c.next == 0) {
       EXPECT_EQ(b.error(), 24) << c.line;
@@ -293,13 +294,13 @@ TEST(JumpsInARun, LoopRunsUntilTheConditionFails) {
   CommandBench b;
   b.cx.sh.command_mode = false;
   auto& p = b.cx.sh.program;
-  p[1] = "A=0";
-  p[2] = "@loop";
-  p[3] = "  incr A";
-  p[4] = "esli A << 5; @LOOP";
-  p[5] = "goto 2\\";  // over line 6
-  p[6] = "list 'skipped'";
-  p[7] = "B=A*10";
+  p.set(1, "A=0");
+  p.set(2, "@loop");
+  p.set(3, "  incr A");
+  p.set(4, "esli A << 5; @LOOP");
+  p.set(5, "goto 2\\");  // over line 6
+  p.set(6, "list 'skipped'");
+  p.set(7, "B=A*10");
   run_program(b.cx);
   EXPECT_TRUE(b.cx.sh.stop_message.empty());
   EXPECT_EQ(b.cx.mem.var[1], 5.0f);

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "core/context.h"
 #include "lang/memory.h"
 #include "platform/cp866.h"
 #include "platform/headless_frontend.h"
 #include "platform/host_files.h"
 #include "platform/machine.h"
 #include "scenario.h"
-#include "shell/context.h"
 
 namespace torva {
 namespace {

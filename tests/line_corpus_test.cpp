@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "commands/command_table.h"
+#include "core/context.h"
 #include "lang/error_report.h"
+#include "lang/fault_text.h"
 #include "lang/line_executor.h"
 #include "platform/cp866.h"
 #include "platform/fault.h"
 #include "platform/headless_frontend.h"
 #include "platform/machine.h"
-#include "shell/context.h"
 #include "shell/faults.h"
 #include "shell/run_control.h"
 
@@ -118,8 +119,8 @@ void run_stored(const std::string& line, Outcomes& o) {
   Machine pc(&fe);
   fe.attach(pc);
   Context cx(pc);
-  cx.sh.program[1] = line;
-  cx.sh.program[2] = "@label";
+  cx.sh.program.set(1, line);
+  cx.sh.program.set(2, "@label");
   try {
     reset_run_state(cx);
     prepare(cx);

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "core/context.h"
 #include "lang/error_report.h"
 #include "lang/line_executor.h"
 #include "platform/cp866.h"
 #include "platform/fault.h"
 #include "platform/headless_frontend.h"
 #include "platform/machine.h"
-#include "shell/context.h"
 #include "shell/run_control.h"
 
 namespace torva {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/context.h"
 #include "platform/headless_frontend.h"
 #include "platform/machine.h"
-#include "shell/context.h"
 
 namespace torva {
 namespace {

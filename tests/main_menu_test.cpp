@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "core/context.h"
 #include "platform/cp866.h"
 #include "platform/fault.h"
 #include "platform/headless_frontend.h"
 #include "platform/machine.h"
-#include "shell/context.h"
 #include "shell/startup.h"
 
 namespace torva {
@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(Statuses, MenuEditTest,
 
 TEST(MainMenuTest, F7RunsFromLineOneAndClearsParameters) {
   Session s("<F7>");
-  s.cx.sh.program[1] = "A=A+5";
+  s.cx.sh.program.set(1, "A=A+5");
   s.cx.mem.var[1] = 100;
   s.cx.mem.str[0] = "1 2";
   s.cx.sh.trace = true;
@@ -230,7 +230,7 @@ TEST(MainMenuTest, F8TracesAndF10InTraceEndsTheRun) {
 
 TEST(MainMenuTest, AltF7ContinuesAtTheStoppedLine) {
   Session s("<Alt+F7>");
-  s.cx.sh.program[3] = "B=B+1";
+  s.cx.sh.program.set(3, "B=B+1");
   s.cx.mem.var[2] = 10;
   s.cx.sh.current_line = 3;
   EXPECT_EQ(s.run(), 3);

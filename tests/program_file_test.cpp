@@ -16,14 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "core/context.h"
+#include "fault_of.h"
 #include "lang/memory.h"
 #include "platform/cp866.h"
 #include "platform/fault.h"
 #include "platform/host_files.h"
 #include "platform/machine.h"
-#include "shell/context.h"
 #include "unprivileged.h"
-#include "fault_of.h"
 
 namespace torva {
 namespace {
@@ -37,7 +37,7 @@ struct Store {
   int used() const {  // number of the last non-empty line
     int last = 0;
     for (int i = 1; i <= kProgramLines; ++i)
-      if (!cx.sh.program[size_t(i)].empty()) last = i;
+      if (!cx.sh.program[i].empty()) last = i;
     return last;
   }
 };
@@ -60,7 +60,7 @@ TEST(ProgramFormat, WritesNonEmptyLinesWithoutTrailingBlanks) {
   };
   for (const Case& c : cases) {
     Store s;
-    for (const auto& [n, text] : c.lines) s.lines()[size_t(n)] = text;
+    for (const auto& [n, text] : c.lines) s.lines().set(n, text);
     EXPECT_EQ(format_program(s.lines()), c.bytes) << c.what;
   }
 }
@@ -92,7 +92,7 @@ TEST(ProgramFormat, ReadsLinesCutIntoPiecesOf75) {
   };
   for (const Case& c : cases) {
     Store s;
-    for (int i = 1; i <= kProgramLines; ++i) s.lines()[size_t(i)] = "old";
+    for (int i = 1; i <= kProgramLines; ++i) s.lines().set(i, "old");
     ASSERT_TRUE(parse_program(s.cx, c.bytes)) << c.what;
     for (size_t i = 0; i < c.lines.size(); ++i)
       EXPECT_EQ(s.lines()[i + 1], c.lines[i]) << c.what << ", line " << i + 1;
@@ -122,7 +122,7 @@ TEST(ProgramFormat, AtMostAThousandLinesAfterCutting) {
   };
   for (const Case& c : cases) {
     Store s;
-    s.lines()[7] = "old";
+    s.lines().set(7, "old");
     EXPECT_EQ(parse_program(s.cx, c.bytes), c.loads) << c.what;
     if (c.loads) {
       EXPECT_EQ(s.lines()[1], "a") << c.what;
@@ -193,9 +193,9 @@ mode_t mode_of(const std::string& host) {
 TEST(ProgramFile, SavedAndLoadedBack) {
   Folder f;
   Store s;
-  s.lines()[1] = "A=1";
-  s.lines()[2] = "   ";
-  s.lines()[5] = ru("!конец  ");
+  s.lines().set(1, "A=1");
+  s.lines().set(2, "   ");
+  s.lines().set(5, ru("!конец  "));
   write_program_file(s.lines(), f.dos("prog.mrt"));
   EXPECT_EQ(f.read("prog.mrt"), "A=1\r\n\r\n" + ru("!конец") + "\r\n");
   EXPECT_EQ(f.names(), std::vector<std::string>{"prog.mrt"});  // nothing else left behind
@@ -204,7 +204,7 @@ TEST(ProgramFile, SavedAndLoadedBack) {
   EXPECT_EQ(mode_of(f.host("prog.mrt")), 0666 & ~mask);
 
   Store back;
-  back.lines()[9] = "old";
+  back.lines().set(9, "old");
   ASSERT_TRUE(read_program_file(back.cx, f.dos("PROG.MRT")));  // found without regard to case
   EXPECT_EQ(back.lines()[1], "A=1");
   EXPECT_EQ(back.lines()[2], "");
@@ -254,7 +254,7 @@ TEST(ProgramFile, PipesAreReadWithoutWaitingForTheirEnd) {
   Folder f;
   ASSERT_EQ(mkfifo(f.host("pipe.mrt").c_str(), 0600), 0);
   Store empty;
-  empty.lines()[1] = "old";
+  empty.lines().set(1, "old");
   EXPECT_TRUE(read_program_file(empty.cx, f.dos("pipe.mrt")));
   EXPECT_EQ(empty.used(), 0);
 
@@ -275,11 +275,11 @@ TEST(ProgramFile, ReplacesAnOldFileKeepingItsNameModeAndLink) {
   chmod(f.host("Prog.MRT").c_str(), 0640);
   fs::create_symlink(f.host("Prog.MRT"), f.host("link.mrt"));
   Store s;
-  s.lines()[1] = "new";
+  s.lines().set(1, "new");
   write_program_file(s.lines(), f.dos("prog.mrt"));
   EXPECT_EQ(f.read("Prog.MRT"), "new\r\n");
   EXPECT_EQ(mode_of(f.host("Prog.MRT")), 0640u);
-  s.lines()[1] = "through the link";
+  s.lines().set(1, "through the link");
   write_program_file(s.lines(), f.dos("link.mrt"));
   EXPECT_TRUE(fs::is_symlink(f.host("link.mrt")));
   EXPECT_EQ(f.read("Prog.MRT"), "through the link\r\n");
@@ -289,7 +289,7 @@ TEST(ProgramFile, ReplacesAnOldFileKeepingItsNameModeAndLink) {
 // A save that fails leaves the old file as it was and nothing else behind.
 void expect_failed_save(const Folder& f, const std::string& dos_name, int fault_code) {
   Store s;
-  for (int i = 1; i <= 200; ++i) s.lines()[size_t(i)] = "A=A+1 ! a line long enough to matter";
+  for (int i = 1; i <= 200; ++i) s.lines().set(i, "A=A+1 ! a line long enough to matter");
   std::vector<std::string> before = f.names();
   std::vector<std::string> contents;
   for (const std::string& n : before)
@@ -330,7 +330,7 @@ TEST(ProgramFile, NoRoomOnTheDiskKeepsTheOldFile) {
 TEST(ProgramFile, FullDeviceReportsNoRoom) {
   if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no writable /dev/full on this system";
   Store s;
-  s.lines()[1] = "A=1";
+  s.lines().set(1, "A=1");
   EXPECT_EQ(fault_of([&] { write_program_file(s.lines(), "C:\\DEV\\FULL"); }), fault::kDiskFull);
   EXPECT_FALSE(fs::is_regular_file("/dev/full"));
 }
@@ -341,7 +341,7 @@ TEST(ProgramFile, ReadOnlyDirectoryRefusesTheNewFile) {
   chmod(f.host("prog.mrt").c_str(), 0666);  // the file itself may be written
   chmod(f.path().c_str(), 0555);
   Store s;
-  s.lines()[1] = "A=1";
+  s.lines().set(1, "A=1");
   for (const char* name : {"prog.mrt", "new.mrt"}) {
     int code = test::run_unprivileged([&] { return fault_of([&] { write_program_file(s.lines(), f.dos(name)); }); });
     if (code == -1) GTEST_SKIP() << "running as root and unable to give it up";
@@ -375,7 +375,7 @@ TEST(ProgramFile, ReadFaultsLeaveTheStoreAlone) {
   };
   for (const Case& c : cases) {
     Store s;
-    s.lines()[1] = "kept";
+    s.lines().set(1, "kept");
     EXPECT_EQ(fault_of([&] { read_program_file(s.cx, c.dos); }), c.code) << c.dos;
     EXPECT_EQ(s.lines()[1], "kept") << c.dos;
   }

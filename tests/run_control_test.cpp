@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "core/context.h"
+#include "lang/session_exit.h"
 #include "platform/cp866.h"
 #include "platform/fault.h"
 #include "platform/headless_frontend.h"
 #include "platform/machine.h"
-#include "shell/context.h"
 #include "shell/run_control.h"
 
 namespace torva {
@@ -40,7 +41,7 @@ struct Run : ::testing::Test {
   }
   void program(std::initializer_list<const char*> lines) {
     int n = 1;
-    for (const char* l : lines) cx.sh.program[size_t(n++)] = ru(l);
+    for (const char* l : lines) cx.sh.program.set(n++, ru(l));
   }
   Run() {
     fe.attach(pc);
@@ -210,9 +211,9 @@ TEST_F(Run, TraceKeys) {
     Machine m(&f);
     f.attach(m);
     Context k(m);
-    k.sh.program[1] = "A=A+1";
-    k.sh.program[2] = "B=B+1";
-    k.sh.program[3] = "C=C+1";
+    k.sh.program.set(1, "A=A+1");
+    k.sh.program.set(2, "B=B+1");
+    k.sh.program.set(3, "C=C+1");
     k.sh.trace = true;
     run_program(k);
     EXPECT_EQ(k.sh.current_line, 0);
@@ -420,7 +421,7 @@ TEST_F(Run, ResetRunStateClearsTheRunValuesOnly) {
   sh.current_line = 44;
   sh.modified = -1;
   sh.memory_budget = 1234;
-  sh.program[1] = "A=1";
+  sh.program.set(1, "A=1");
   for (int i = 0; i <= 9; ++i) cx.mem.str[size_t(i)] = "s";
   cx.mem.var.fill(3);
   cx.mem.text_capacity = cx.mem.text_count = 2;

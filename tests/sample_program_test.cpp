@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "core/context.h"
 #include "lang/memory.h"
 #include "platform/cp866.h"
 #include "platform/fault.h"
 #include "platform/headless_frontend.h"
 #include "platform/machine.h"
-#include "shell/context.h"
 #include "shell/run_control.h"
 
 namespace torva {
@@ -40,7 +40,7 @@ struct SampleRun {
     for (int n = 1; pos < all.size() && n <= kProgramLines; ++n) {
       size_t end = all.find("\r\n", pos);
       if (end == std::string::npos) end = all.size();
-      cx.sh.program[size_t(n)] = all.substr(pos, end - pos);
+      cx.sh.program.set(n, all.substr(pos, end - pos));
       pos = end + 2;
     }
     fe = HeadlessFrontend::from_text(keys);

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "commands/screen_preservation.h"
+#include "core/context.h"
 #include "platform/headless_frontend.h"
 #include "platform/machine.h"
-#include "shell/context.h"
 
 namespace torva {
 namespace {

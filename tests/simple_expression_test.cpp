@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shell/context.h"
+#include "core/context.h"
 
 namespace torva {
 namespace {

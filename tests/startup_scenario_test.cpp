@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "core/context.h"
 #include "home_sizes.h"
 #include "platform/cp866.h"
 #include "platform/fault.h"
 #include "platform/headless_frontend.h"
 #include "platform/host_files.h"
 #include "platform/machine.h"
-#include "shell/context.h"
 #include "scenario.h"
 #include "shell/about_screen.h"
 #include "shell/palette.h"
@@ -313,7 +313,7 @@ TEST(StartUpTest, RunRequestRunsWithParametersThenMenu) {
   Session s;
   s.cx.sh.exe_path = home.dos("TORVA.EXE");
   s.cx.services.file_dialog = [](Context& cx, int) {
-    cx.sh.program[1] = "A=A+1";
+    cx.sh.program.set(1, "A=A+1");
     return 1;
   };
   EXPECT_EQ(s.start("/R PROG 1 2"), 3);

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/context.h"
 #include "lang/memory.h"
-#include "shell/context.h"
 
 namespace torva {
 namespace {
@@ -172,8 +172,8 @@ TEST_F(StorageTest, MemoryFiguresStartFull) {
 }
 
 TEST_F(StorageTest, MemoryFiguresFallAsDataGrows) {
-  cx.sh.program[1] = "A=1";
-  cx.sh.program[1000] = std::string(75, 'x');
+  cx.sh.program.set(1, "A=1");
+  cx.sh.program.set(1000, std::string(75, 'x'));
   cx.mem.str[3] = "hello";
   cx.mem.text_capacity = 2;
   blank_text_table(cx);

@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "files/title_line.h"
 #include "platform/cp866.h"
-#include "shell/title_line.h"
 
 namespace torva {
 namespace {

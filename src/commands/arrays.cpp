@@ -4,12 +4,13 @@
 
 #include "commands/handlers.h"
 #include "commands/operands.h"
+#include "core/context.h"
 #include "lang/error_report.h"
 #include "lang/expression.h"
 #include "lang/memory.h"
 #include "lang/numbers.h"
+#include "lang/storage.h"
 #include "platform/fault.h"
-#include "shell/context.h"
 
 namespace torva {
 

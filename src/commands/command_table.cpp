@@ -5,9 +5,9 @@
 #include <string>
 
 #include "commands/handlers.h"
+#include "core/context.h"
 #include "lang/error_report.h"
 #include "platform/cp866.h"
-#include "shell/context.h"
 
 namespace torva {
 

@@ -10,9 +10,9 @@
 #include "commands/group_resize.h"
 #include "commands/handlers.h"
 #include "commands/operands.h"
+#include "core/context.h"
 #include "lang/error_report.h"
 #include "lang/numbers.h"
-#include "shell/context.h"
 
 namespace torva {
 

@@ -9,13 +9,13 @@
 
 #include "commands/handlers.h"
 #include "commands/operands.h"
+#include "core/context.h"
 #include "files/directory_listing.h"
 #include "files/paths.h"
 #include "lang/error_report.h"
 #include "lang/numbers.h"
 #include "platform/fault.h"
 #include "platform/host_files.h"
-#include "shell/context.h"
 
 namespace torva {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <string_view>
 
+#include "core/context.h"
 #include "lang/error_report.h"
 #include "lang/expression.h"
 #include "lang/numbers.h"
-#include "shell/context.h"
 
 namespace torva {
 

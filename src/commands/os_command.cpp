@@ -15,11 +15,11 @@
 
 #include "commands/handlers.h"
 #include "commands/operands.h"
+#include "core/context.h"
 #include "lang/error_report.h"
 #include "platform/cp866.h"
 #include "platform/fault.h"
 #include "platform/host_files.h"
-#include "shell/context.h"
 
 extern char** environ;
 

@@ -4,8 +4,8 @@
 // attribute per cell.
 #include "commands/screen_preservation.h"
 
+#include "core/context.h"
 #include "lang/numbers.h"
-#include "shell/context.h"
 
 namespace torva {
 

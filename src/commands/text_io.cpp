@@ -5,11 +5,11 @@
 
 #include "commands/handlers.h"
 #include "commands/operands.h"
+#include "core/context.h"
 #include "editor/input_line.h"
 #include "editor/list_picker.h"
 #include "lang/error_report.h"
 #include "lang/numbers.h"
-#include "shell/context.h"
 
 namespace torva {
 

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <string>
 
+#include "core/context.h"
 #include "lang/numbers.h"
 #include "platform/cp866.h"
 #include "platform/fault.h"
-#include "shell/context.h"
 
 namespace torva {
 

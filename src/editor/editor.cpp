@@ -8,13 +8,13 @@
 #include <optional>
 
 #include "commands/command_table.h"
+#include "core/context.h"
 #include "editor/calculator.h"
 #include "editor/editor_state.h"
 #include "editor/input_line.h"
 #include "files/help_viewer.h"
 #include "lang/memory.h"
 #include "platform/cp866.h"
-#include "shell/context.h"
 
 namespace torva {
 
@@ -42,18 +42,15 @@ void wait_a_second(Context& cx) {
   }
 }
 
-void move_down_from(Context& cx, int from) {
-  for (int n = kProgramLines; n > from; --n) cx.sh.program[size_t(n)] = cx.sh.program[size_t(n - 1)];
-}
-
 void insert_text(State& s, const std::string& text) {
-  std::string& l = s.line();
+  const std::string& l = s.line();
   if (s.col >= 77 - int(text.size())) {
     error_tone(s.cx);
     return;
   }
-  l = l.substr(0, size_t(s.col - 1)) + text + l.substr(size_t(s.col - 1));
-  if (l.size() > size_t(kWidth)) l.resize(size_t(kWidth));
+  std::string edited = l.substr(0, size_t(s.col - 1)) + text + l.substr(size_t(s.col - 1));
+  if (edited.size() > size_t(kWidth)) edited.resize(size_t(kWidth));
+  s.set_line(std::move(edited));
   s.col += int(text.size());
   draw_current_line(s);
 }
@@ -66,7 +63,7 @@ void go_to_line(State& s, int number) {
 void search(State& s) {
   if (s.search.empty()) return;
   for (int n = s.line_number() + 1; n <= kProgramLines; ++n) {
-    size_t at = s.cx.sh.program[size_t(n)].find(s.search);
+    size_t at = s.cx.sh.program[n].find(s.search);
     if (at == std::string::npos) continue;
     go_to_line(s, n);
     s.col = int(at) + 1;
@@ -123,7 +120,7 @@ void select_page(Context& cx, int page) {
 
 // The character keys; none of them leaves the editor.
 void character_key(State& s, uint8_t c) {
-  std::string& l = s.line();
+  const std::string& l = s.line();
   switch (c) {
     case keycode::kEnter:
       ++s.row;
@@ -131,20 +128,19 @@ void character_key(State& s, uint8_t c) {
       return;
     case keycode::kBackspace:
       if (s.col > 1) {
-        l.erase(size_t(s.col - 2), 1);
+        std::string edited = l;
+        edited.erase(size_t(s.col - 2), 1);
+        s.set_line(std::move(edited));
         --s.col;
         draw_current_line(s);
       }
       return;
     case 22:  // Ctrl+V: an empty line at the cursor, line 1000 is lost
-      move_down_from(s.cx, s.line_number());
-      s.line().clear();
+      s.cx.sh.program.insert(s.line_number());
       s.redraw = true;
       return;
     case 25:  // Ctrl+Y: delete the line, the rest moves up
-      for (int n = s.line_number(); n < kProgramLines; ++n)
-        s.cx.sh.program[size_t(n)] = s.cx.sh.program[size_t(n + 1)];
-      s.cx.sh.program[kProgramLines].clear();
+      s.cx.sh.program.erase(s.line_number());
       s.redraw = true;
       return;
     case 3:  // Ctrl+C
@@ -155,8 +151,8 @@ void character_key(State& s, uint8_t c) {
         error_tone(s.cx);
         return;
       }
-      move_down_from(s.cx, s.line_number());
-      s.line() = s.clipboard;
+      s.cx.sh.program.insert(s.line_number());
+      s.set_line(s.clipboard);
       s.redraw = true;
       return;
     case keycode::kTab:
@@ -192,8 +188,11 @@ std::optional<int> extended_key(State& s, const Args& a, uint8_t code) {
       break;
     case scan::kDel:
       if (s.col <= kWidth) {
-        std::string& l = s.line();
-        if (size_t(s.col - 1) < l.size()) l.erase(size_t(s.col - 1), 1);
+        if (size_t(s.col - 1) < s.line().size()) {
+          std::string edited = s.line();
+          edited.erase(size_t(s.col - 1), 1);
+          s.set_line(std::move(edited));
+        }
         draw_current_line(s);
       }
       break;
@@ -247,7 +246,7 @@ int start_check(const Context& cx, int line, int column, const std::string& titl
   if (column < 1) return 3;
   if (title.size() > size_t(kTitleWidth)) return 4;
   for (int n = 1; n <= kProgramLines; ++n)
-    if (cx.sh.program[size_t(n)].size() > size_t(kWidth)) return 5;
+    if (cx.sh.program[n].size() > size_t(kWidth)) return 5;
   return -1;
 }
 

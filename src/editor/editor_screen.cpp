@@ -2,10 +2,10 @@
 // labels and frame, and the three rows of key help.
 #include <string>
 
+#include "core/context.h"
 #include "editor/editor_state.h"
 #include "lang/numbers.h"
 #include "platform/cp866.h"
-#include "shell/context.h"
 
 namespace torva::editor {
 
@@ -26,7 +26,8 @@ std::string label(int number) {
 }
 }  // namespace
 
-std::string& State::line() { return cx.sh.program[size_t(line_number())]; }
+const std::string& State::line() const { return cx.sh.program[line_number()]; }
+void State::set_line(std::string text) { cx.sh.program.set(line_number(), std::move(text)); }
 
 void put_text(Context& cx, int row, int col, const std::string& cp866, uint8_t attr) {
   for (size_t i = 0; i < cp866.size() && col + int(i) <= kColumns; ++i)
@@ -68,7 +69,7 @@ void draw_page(State& s) {
   }
   for (int r = 1; r <= kPageRows; ++r) {
     const int number = s.page * kPageRows + r;
-    put_text(s.cx, r + 2, kTextColumn, s.cx.sh.program[size_t(number)],
+    put_text(s.cx, r + 2, kTextColumn, s.cx.sh.program[number],
              number == s.marked ? kMarkedAttr : kTextAttr);
   }
 }

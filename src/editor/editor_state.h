@@ -33,7 +33,8 @@ struct State {
   std::string search;
 
   int line_number() const { return page * kPageRows + row; }
-  std::string& line();  // the cursor's line in the store
+  const std::string& line() const;  // the cursor's line in the store
+  void set_line(std::string text);
 };
 
 // Drawing, all by cells so that nothing ever scrolls.

@@ -1,7 +1,7 @@
 // One-line text entry that edits at its end only.
 #include "editor/input_line.h"
 
-#include "shell/context.h"
+#include "core/context.h"
 
 namespace torva {
 

@@ -2,8 +2,8 @@
 // cancels. The last pick is remembered for the next call.
 #include "editor/list_picker.h"
 
+#include "core/context.h"
 #include "lang/numbers.h"
-#include "shell/context.h"
 
 namespace torva {
 

@@ -11,12 +11,12 @@
 #include <cerrno>
 #include <optional>
 
+#include "core/context.h"
 #include "files/dos_wildcard.h"
 #include "lang/memory.h"
 #include "platform/cp866.h"
 #include "platform/fault.h"
 #include "platform/host_files.h"
-#include "shell/context.h"
 
 namespace torva {
 namespace {

@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "core/context.h"
 #include "editor/input_line.h"
 #include "editor/list_picker.h"
 #include "files/directory_listing.h"
 #include "files/paths.h"
 #include "files/program_file.h"
+#include "files/title_line.h"
 #include "lang/error_report.h"
+#include "lang/fault_text.h"
 #include "platform/cp866.h"
 #include "platform/fault.h"
-#include "shell/context.h"
-#include "shell/faults.h"
-#include "shell/title_line.h"
 
 namespace torva {
 

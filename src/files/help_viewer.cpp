@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "core/context.h"
 #include "lang/memory.h"
 #include "platform/cp866.h"
 #include "platform/fault.h"
 #include "platform/host_files.h"
-#include "shell/context.h"
 
 namespace torva {
 

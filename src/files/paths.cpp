@@ -8,10 +8,10 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "core/context.h"
 #include "lang/memory.h"
 #include "platform/cp866.h"
 #include "platform/host_files.h"
-#include "shell/context.h"
 
 namespace torva {
 namespace {

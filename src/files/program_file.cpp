@@ -29,7 +29,7 @@ std::string_view without_trailing_blanks(std::string_view s) {
 }
 
 void clear_store(Context& cx) {
-  for (int i = 1; i <= kProgramLines; ++i) cx.sh.program[size_t(i)].clear();
+  cx.sh.program.clear();
 }
 
 // Cuts text lines into program lines as the bytes arrive, so that a file far
@@ -95,7 +95,7 @@ class ProgramReader {
       refused_ = true;
       return;
     }
-    cx_.sh.program[size_t(next_++)] = cur_;
+    cx_.sh.program.set(next_++, cur_);
     cur_.clear();
     stored_ = true;
   }

@@ -5,11 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "shell/context.h"
+#include "core/context.h"
 
 namespace torva {
-
-using ProgramStore = std::array<std::string, kProgramLines + 1>;  // lines 1..1000
 
 // File bytes of the store: empty lines are left out, the others lose their
 // trailing blanks (a line of blanks becomes an empty text line).

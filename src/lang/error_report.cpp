@@ -7,10 +7,10 @@
 #include <string_view>
 
 #include "commands/screen_preservation.h"
+#include "core/context.h"
 #include "lang/numbers.h"
+#include "lang/session_exit.h"
 #include "platform/cp866.h"
-#include "shell/context.h"
-#include "shell/run_control.h"
 
 namespace torva {
 

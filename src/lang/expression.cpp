@@ -7,11 +7,11 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/context.h"
 #include "lang/expression_scan.h"
 #include "lang/numbers.h"
 #include "lang/simple_expression.h"
 #include "platform/fault.h"
-#include "shell/context.h"
 
 namespace torva {
 

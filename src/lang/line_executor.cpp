@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "commands/command_table.h"
+#include "core/context.h"
 #include "lang/error_report.h"
 #include "lang/expression.h"
 #include "lang/line_scan.h"
@@ -16,7 +17,6 @@
 #include "lang/storage.h"
 #include "platform/cp866.h"
 #include "platform/fault.h"
-#include "shell/context.h"
 
 namespace torva {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "core/context.h"
 #include "lang/error_report.h"
 #include "lang/storage.h"
 #include "platform/fault.h"
-#include "shell/context.h"
 
 namespace torva::line_scan {
 

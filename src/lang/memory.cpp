@@ -3,14 +3,13 @@
 // so it is not counted here.
 #include "lang/memory.h"
 
-#include "shell/context.h"
+#include "core/context.h"
 
 namespace torva {
 
 namespace {
 long text_bytes(const Context& cx) {
-  long n = 0;
-  for (const std::string& l : cx.sh.program) n += long(l.size());
+  long n = cx.sh.program.bytes();
   for (const std::string& s : cx.mem.str) n += long(s.size());
   n += long(cx.mem.text_capacity) * Storage::kTextWidth;
   return n;

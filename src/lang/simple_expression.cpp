@@ -2,9 +2,9 @@
 // levels, scanned one character at a time with a virtual "=" at the end.
 #include "lang/simple_expression.h"
 
+#include "core/context.h"
 #include "lang/expression_scan.h"
 #include "lang/numbers.h"
-#include "shell/context.h"
 
 namespace torva {
 

@@ -1,9 +1,9 @@
 // Resetting the language storage and the small reference parsers of lines.
 #include "lang/storage.h"
 
+#include "core/context.h"
 #include "lang/numbers.h"
 #include "lang/simple_expression.h"
-#include "shell/context.h"
 
 namespace torva {
 

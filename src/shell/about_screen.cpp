@@ -1,9 +1,9 @@
 // The about screen shown at start and the usage text of "/?".
 #include "shell/about_screen.h"
 
+#include "core/context.h"
 #include "home_sizes.h"
 #include "platform/cp866.h"
-#include "shell/context.h"
 #include "shell/startup.h"
 
 namespace torva {

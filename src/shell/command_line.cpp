@@ -2,8 +2,8 @@
 // "name params".
 #include <string>
 
+#include "core/context.h"
 #include "platform/cp866.h"
-#include "shell/context.h"
 #include "shell/startup.h"
 
 namespace torva {

@@ -1,8 +1,9 @@
 // The 40-column main menu: nine function-key actions, each returning here
 // except exit.
+#include "core/context.h"
+#include "lang/session_exit.h"
 #include "platform/cp866.h"
 #include "platform/fault.h"
-#include "shell/context.h"
 #include "shell/faults.h"
 #include "shell/run_control.h"
 #include "shell/startup.h"

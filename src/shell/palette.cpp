@@ -1,6 +1,6 @@
 #include "shell/palette.h"
 
-#include "shell/context.h"
+#include "core/context.h"
 
 namespace torva {
 

@@ -4,13 +4,14 @@
 #include "shell/run_control.h"
 
 #include "commands/file_channel.h"
-#include "commands/label_index.h"
 #include "commands/screen_preservation.h"
+#include "core/context.h"
+#include "core/label_index.h"
 #include "editor/input_line.h"
 #include "lang/line_executor.h"
+#include "lang/session_exit.h"
 #include "lang/storage.h"
 #include "platform/fault.h"
-#include "shell/context.h"
 #include "shell/faults.h"
 
 namespace torva {
@@ -139,7 +140,6 @@ void reset_run_state(Context& cx) {
   for (size_t i = 1; i < cx.mem.str.size(); ++i) cx.mem.str[i].clear();
   cx.mem.var.fill(0);
   sh.stop_message.clear();
-  forget_labels(cx);
   close_program_files(cx);
   reset_text_table(cx);
   reset_1d_group(cx);
@@ -160,7 +160,6 @@ void continue_run(Context& cx) {
   }
   take_continue_line(sh);
   restore_screen(cx);
-  forget_labels(cx);
   --sh.current_line;
   run_loop(cx, true);
 }
@@ -178,7 +177,6 @@ void command_mode(Context& cx) {
     t.newline();
     if (sh.line.empty()) break;
     sh.command_mode = true;
-    forget_labels(cx);
     execute_guarded(cx);
     if (!sh.stop_message.empty()) {
       t.print(sh.stop_message);
@@ -188,15 +186,6 @@ void command_mode(Context& cx) {
   t.set_active_page(0);
   t.set_shown_page(0);
   sh.command_mode = false;
-}
-
-void edit_at_cursor(Context& cx) {
-  // Without an editor (a test without one) there is nothing to refuse.
-  int status = cx.services.edit_program ? cx.services.edit_program(cx) : -1;
-  forget_labels(cx);  // the lines may have changed
-  cx.sh.editor_status = status;
-  editor_fatal(cx, status);
-  cx.sh.modified = -1;
 }
 
 }  // namespace torva

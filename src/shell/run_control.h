@@ -8,7 +8,6 @@ void reset_run_state(Context& cx);
 void run_program(Context& cx);
 void continue_run(Context& cx);
 void command_mode(Context& cx);
-void edit_at_cursor(Context& cx);
 
 // execute_line on the line buffer with run-time faults handed to on_fault:
 // afterwards a non-empty stop message means the line stopped.

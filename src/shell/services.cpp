@@ -1,9 +1,9 @@
 #include "shell/services.h"
 
+#include "core/context.h"
 #include "editor/editor.h"
 #include "files/file_dialog.h"
 #include "files/help_viewer.h"
-#include "shell/context.h"
 
 namespace torva {
 

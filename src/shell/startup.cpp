@@ -7,15 +7,16 @@
 #include <cstdint>
 #include <fstream>
 
+#include "core/context.h"
+#include "files/title_line.h"
 #include "lang/memory.h"
+#include "lang/session_exit.h"
 #include "platform/cp866.h"
 #include "platform/fault.h"
 #include "platform/host_files.h"
-#include "shell/context.h"
 #include "shell/faults.h"
 #include "shell/palette.h"
 #include "shell/run_control.h"
-#include "shell/title_line.h"
 
 namespace torva {
 

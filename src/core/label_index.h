@@ -1,8 +1,8 @@
 // Where each label line of the program store stands, so that a jump to a
-// label need not compare all 1000 lines every time. Built on the first
-// label jump and forgotten whenever the store may have changed: at the
-// start of every run, continue and typed line, and after the editor.
+// label need not compare all 1000 lines every time. Built on the first label
+// jump after the store changed, and kept while the store stands still.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -11,6 +11,7 @@ struct Context;
 
 struct LabelIndex {
   bool built = false;
+  uint64_t store_changes = 0;  // the store's change counter it was built at
   // Upper-cased label text (leading blanks removed) -> its line, or -1 when
   // more than one line holds it.
   std::unordered_map<std::string, int> line;
@@ -19,6 +20,5 @@ struct LabelIndex {
 // Line of the label with this key (ASCII letters already upper-cased): the
 // line number, 0 when no line holds it, -1 when several do.
 int find_label(Context& cx, const std::string& key);
-void forget_labels(Context& cx);
 
 }  // namespace torva

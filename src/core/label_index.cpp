@@ -1,7 +1,7 @@
-#include "commands/label_index.h"
+#include "core/label_index.h"
 
+#include "core/context.h"
 #include "platform/cp866.h"
-#include "shell/context.h"
 
 namespace torva {
 
@@ -11,7 +11,7 @@ void build(Context& cx) {
   LabelIndex& ix = cx.labels;
   ix.line.clear();
   for (int n = 1; n <= kProgramLines; ++n) {
-    const std::string& stored = cx.sh.program[size_t(n)];
+    const std::string& stored = cx.sh.program[n];
     size_t b = stored.find_first_not_of(' ');
     if (b == std::string::npos || stored[b] != '@') continue;
     std::string key = stored.substr(b);
@@ -20,19 +20,15 @@ void build(Context& cx) {
     if (!fresh) at->second = -1;
   }
   ix.built = true;
+  ix.store_changes = cx.sh.program.changes();
 }
 
 }  // namespace
 
 int find_label(Context& cx, const std::string& key) {
-  if (!cx.labels.built) build(cx);
+  if (!cx.labels.built || cx.labels.store_changes != cx.sh.program.changes()) build(cx);
   auto at = cx.labels.line.find(key);
   return at == cx.labels.line.end() ? 0 : at->second;
-}
-
-void forget_labels(Context& cx) {
-  cx.labels.built = false;
-  cx.labels.line.clear();
 }
 
 }  // namespace torva

@@ -8,20 +8,18 @@
 #include <random>
 #include <string>
 
-#include "commands/label_index.h"
-#include "lang/storage.h"
+#include "core/label_index.h"
+#include "core/language_storage.h"
+#include "core/program_store.h"
 #include "platform/machine.h"
 
 namespace torva {
 
 struct Context;
 
-constexpr int kProgramLines = 1000;
-constexpr int kLineWidth = 75;
-
 // Shared values through which the shell, interpreter, editor and dialogs talk.
 struct Shared {
-  std::array<std::string, kProgramLines + 1> program;  // lines 1..1000
+  ProgramStore program;
   std::string line;  // the line buffer
   size_t operand_cursor = 0;  // 1-based column where a command's next operand starts
 

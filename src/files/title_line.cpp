@@ -1,4 +1,4 @@
-#include "shell/title_line.h"
+#include "files/title_line.h"
 
 #include "platform/cp866.h"
 

@@ -1,0 +1,47 @@
+// Leaving a run for the editor at the reported place, and the one way out of
+// the program. The language's `exit`, the error report and the fault handler
+// all end up here.
+#include "lang/session_exit.h"
+
+#include "core/context.h"
+#include "lang/error_report.h"
+#include "platform/cp866.h"
+#include "platform/host_files.h"
+
+namespace torva {
+
+void edit_at_cursor(Context& cx) {
+  // Without an editor (a test without one) there is nothing to refuse.
+  int status = cx.services.edit_program ? cx.services.edit_program(cx) : -1;
+  cx.sh.editor_status = status;
+  editor_fatal(cx, status);
+  cx.sh.modified = -1;
+}
+
+void exit_program(Context& cx) {
+  // A save that failed or was refused is offered again: a changed program is
+  // given up only when the user answers the prompt with an empty name.
+  if (cx.services.file_dialog)
+    while (cx.sh.modified < 0 && cx.services.file_dialog(cx, -1) == 0) {
+    }
+  if (cx.sh.temp_screen_files) delete_matching(cx.sh.work_stem + "*.tmp");
+  TextScreen& t = cx.pc.text;
+  t.set_active_page(0);
+  t.set_shown_page(0);
+  t.set_colour(7, 0);
+  t.newline();
+  cx.pc.end_session(0);
+}
+
+void editor_fatal(Context& cx, int status) {
+  if (status == -1 || status == -2) return;
+  TextScreen& t = cx.pc.text;
+  t.locate(25, 1);
+  t.set_colour(14, 4);
+  write_report_row(t, 25, ru("фатальная ошибка редактора, нажмите любую клавишу для выхода"));
+  cx.pc.bell();
+  cx.pc.wait_key();
+  exit_program(cx);
+}
+
+}  // namespace torva
