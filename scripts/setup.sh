@@ -3,6 +3,7 @@
 # they are all present.
 set -eu
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev)
+packages+=(console-setup-linux)  # the PSF console font the built-in 8x16 font is generated from
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -195,9 +195,14 @@ void HeadlessFrontend::today(int& day, int& month, int& year) const {
   local_date(days_later, day, month, year);
 }
 
-// Name of the screen mode in the dump. The graphics screen adds "graphics".
+// Name of the screen mode in the dump.
 static const char* mode_name(const Machine& pc) {
-  return pc.text.width() == 40 ? "text40" : "text80";
+  switch (pc.mode()) {
+    case ScreenMode::graphics: return "graphics";
+    case ScreenMode::text40: return "text40";
+    case ScreenMode::text80: break;
+  }
+  return "text80";
 }
 
 std::string format_dump(const Machine& pc) {

@@ -9,6 +9,22 @@ namespace torva {
 
 Machine::Machine(Frontend* frontend) : frontend_(frontend) {
   text.set_bell_handler([](void* self) { static_cast<Machine*>(self)->bell(); }, this);
+  graphics.set_bell_handler([](void* self) { static_cast<Machine*>(self)->bell(); }, this);
+}
+
+void Machine::set_mode(ScreenMode mode) {
+  if (mode == ScreenMode::graphics) {
+    graphics.reset();
+    graphics_shown_ = graphics_used_ = true;
+    return;
+  }
+  graphics_shown_ = false;
+  text.reset(mode == ScreenMode::text40 ? 40 : 80);
+}
+
+void Machine::show_text(int columns) {
+  graphics_shown_ = false;
+  text.set_width(columns);
 }
 
 std::optional<Key> Machine::poll_key() {

@@ -1,5 +1,5 @@
-// The virtual PC the rest of torva talks to: text screen, keyboard queue,
-// clock and speaker. The graphics screen joins it as a member of its own.
+// The virtual PC the rest of torva talks to: text and graphics screens,
+// keyboard queue, clock and speaker.
 #pragma once
 #include <deque>
 #include <optional>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/frontend.h"
+#include "platform/graphics_screen.h"
 #include "platform/key.h"
 #include "platform/text_screen.h"
 
@@ -17,6 +18,10 @@ struct ToneRecord {
   int ticks;
 };
 
+// What the display shows: a text mode (its pages in `text`) or the graphics
+// screen (`graphics`).
+enum class ScreenMode { text80, text40, graphics };
+
 class Machine {
  public:
   static constexpr double kTicksPerSecond = 18.2065;
@@ -24,6 +29,19 @@ class Machine {
   explicit Machine(Frontend* frontend = nullptr);
 
   TextScreen text;
+  GraphicsScreen graphics;
+
+  // A mode set as the card does it: the new screen starts cleared, with its
+  // default colours (and, for graphics, the default palette).
+  void set_mode(ScreenMode mode);
+  // Shows the text screen in this width without clearing its pages, for the
+  // system's own screens (menu, editor, dialogs), wherever the run left the display.
+  void show_text(int columns);
+  ScreenMode mode() const {
+    return graphics_shown_ ? ScreenMode::graphics : text.width() == 40 ? ScreenMode::text40 : ScreenMode::text80;
+  }
+  // True once the graphics screen was set during the session.
+  bool graphics_used() const { return graphics_used_; }
 
   void set_frontend(Frontend* f) { frontend_ = f; }
   Frontend* frontend() const { return frontend_; }
@@ -56,6 +74,8 @@ class Machine {
 
  private:
   Frontend* frontend_;
+  bool graphics_shown_ = false;
+  bool graphics_used_ = false;
   std::deque<Key> queue_;
   std::vector<ToneRecord> tones_;
 };

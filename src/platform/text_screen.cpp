@@ -19,6 +19,17 @@ void TextScreen::set_width(int columns) {
   ++generation_;
 }
 
+void TextScreen::reset(int columns) {
+  width_ = columns == 40 ? 40 : 80;
+  for (auto& p : pages_)
+    for (auto& r : p) r.fill(Cell{' ', 0x07});
+  for (auto& c : cursors_) c = Cursor{};
+  active_ = shown_ = 0;
+  fg_ = 7;
+  bg_ = 0;
+  ++generation_;
+}
+
 void TextScreen::set_active_page(int page) {
   if (page < 0 || page >= kPages) raise_fault(fault::kIllegalCall);
   active_ = page;

@@ -29,6 +29,9 @@ class TextScreen {
   // 80 or 40 columns. A change of width clears every page, as a mode set does.
   void set_width(int columns);
   int width() const { return width_; }
+  // A mode set: every page cleared, cursors home, page 0 shown and written,
+  // colours 7 on 0, whatever the width was.
+  void reset(int columns);
 
   void set_active_page(int page);  // the page written
   void set_shown_page(int page);   // the page displayed
