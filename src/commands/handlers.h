@@ -55,4 +55,13 @@ void cmd_file(Context& cx);
 void cmd_path(Context& cx);
 void cmd_free(Context& cx);
 void cmd_dosc(Context& cx);
+
+// Strings, the text table and the calendar.
+void cmd_find(Context& cx);
+void cmd_dlin(Context& cx);
+void cmd_memc(Context& cx);
+void cmd_curr(Context& cx);
+void cmd_umem(Context& cx);
+void cmd_data(Context& cx);
+void cmd_juld(Context& cx);
 }  // namespace torva

@@ -15,6 +15,8 @@ constexpr int kIllegalCall = 5, kOverflow = 6, kOutOfMemory = 7, kDivisionByZero
               kFileAlreadyOpen = 55, kDeviceIo = 57, kDiskFull = 61, kBadFileName = 64,
               kTooManyFiles = 67, kPermissionDenied = 70, kDiskNotReady = 71,
               kPathAccess = 75, kPathNotFound = 76;
+// An index outside a table of the system's own (no message of its own).
+constexpr int kSubscriptOutOfRange = 9;
 }
 
 [[noreturn]] inline void raise_fault(int code) { throw Fault{code}; }
