@@ -187,7 +187,17 @@ INSTANTIATE_TEST_SUITE_P(
              4,
              "",
              {" 2 3 5 7 11 13 17 19 23 29 31 37 41 43 47 53 59 61 67 71 73 79 83 89 97",
-              "Всего простых чисел до 100: 25"}}),
+              "Всего простых чисел до 100: 25"}},
+        // Counted by hand; 12 April 1961 was a Wednesday, 14143 days before
+        // 1 January 2000 and 10000 days before 28 August 1988.
+        Part{"StringsAndCalendar",
+             5,
+             "",
+             {"ПОИСК В СТРОКЕ И КАЛЕНДАРЬ", "Строка: Юрий Гагарин, первый космонавт",
+              "Длина строки: 30, запятая на месте 13", "До запятой: Юрий Гагарин",
+              "Полёт Гагарина 12.04.1961 - день недели: среда",
+              "От 12.04.1961 до 01.01.2000 прошло дней: 14143",
+              "Через 10000 дней после полёта - дата 28 8 1988"}}),
     [](const testing::TestParamInfo<Part>& info) { return std::string(info.param.name); });
 
 // The secret number is random; giving up shows it, and a second run with
@@ -240,7 +250,7 @@ TEST(Sample, EscInTheMenuEndsTheProgram) {
 // Every menu part in turn, each back to the menu, then its last item.
 TEST(Sample, RunsThroughEveryPartToAnOrderlyEnd) {
   const std::string keys = kToMenu + pick(1, 1) + " " + pick(1, 2) + "0<Enter> " + pick(2, 3) +
-                           " " + pick(3, 4) + " " + pick(4, 5) + "x";
+                           " " + pick(3, 4) + " " + pick(4, 5) + " " + pick(5, 6) + "x";
   auto s = run(keys);
   EXPECT_TRUE(s->finished) << s->screen();
   EXPECT_EQ(s->cx.sh.current_line, 0);
