@@ -116,6 +116,24 @@ bool read_file_operand(Context& cx, std::string& name) {
   return false;
 }
 
+bool read_bracketed_element(Context& cx, int letter, size_t open, float& value, size_t& close) {
+  const std::string& line = cx.sh.line;
+  close = column_char(cx, open) == '[' ? find_from(line, ']', open + 1) : 0;
+  if (close == 0) {
+    raise_error(cx, 11, int(open));
+    return false;
+  }
+  // Index errors point into the bracket, as in an expression.
+  cx.sh.error_number = 0;
+  cx.sh.error_column = int(open);
+  value = read_array_element(cx, letter, std::string_view(line).substr(open, close - open - 1));
+  if (cx.sh.error_number != 0) {
+    report_error(cx);
+    return false;
+  }
+  return true;
+}
+
 bool output_items_left(const Context& cx) { return cx.sh.operand_cursor <= line_length(cx); }
 
 bool read_output_item(Context& cx, std::string& text) {
@@ -129,19 +147,9 @@ bool read_output_item(Context& cx, std::string& text) {
     if (p < len) {
       char next = column_char(cx, p + 1);
       if (next == '[') {
-        size_t close = find_from(line, ']', p + 2);
-        if (close == 0) {
-          raise_error(cx, 11, int(p + 1));
-          return false;
-        }
-        // Index errors point into the bracket, as in an expression.
-        cx.sh.error_number = 0;
-        cx.sh.error_column = int(p + 1);
-        float v = read_array_element(cx, letter, std::string_view(line).substr(p + 1, close - p - 2));
-        if (cx.sh.error_number != 0) {
-          report_error(cx);
-          return false;
-        }
+        float v = 0;
+        size_t close = 0;
+        if (!read_bracketed_element(cx, letter, p + 1, v, close)) return false;
         text = number_text(v);
         cx.sh.operand_cursor = close + 2;
         return true;

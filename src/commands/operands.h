@@ -53,6 +53,11 @@ bool read_letter_list(Context& cx, size_t c, LetterList& out);
 // column of the operand that follows.
 bool read_file_operand(Context& cx, std::string& name);
 
+// The array element "X[index]" of `letter`, its "[" at column `open`:
+// the value and the column of "]". No "]": error 11 at the "["; errors of
+// the index are the element reader's own.
+bool read_bracketed_element(Context& cx, int letter, size_t open, float& value, size_t& close);
+
 // One output item at the operand cursor (a letter, A[index], 'text' or $d)
 // and its separator; its text goes to `text`. Items remain while the
 // operand cursor has not passed the end of the line.

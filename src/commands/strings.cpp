@@ -6,7 +6,7 @@
 #include "commands/operands.h"
 #include "core/context.h"
 #include "lang/error_report.h"
-#include "lang/expression.h"
+#include "lang/line_scan.h"
 #include "lang/numbers.h"
 #include "lang/storage.h"
 
@@ -14,11 +14,7 @@ namespace torva {
 
 namespace {
 
-// 1-based column of the first `ch` at or after column `from`, or 0.
-size_t find_from(const std::string& line, char ch, size_t from) {
-  size_t at = from >= 1 ? line.find(ch, from - 1) : std::string::npos;
-  return at == std::string::npos ? 0 : at + 1;
-}
+using line_scan::find_from;
 
 // A short numeric field at column c: a variable ("X;"), an array element
 // ("X[i]" and one separator) or the leading number of the text up to ";".
@@ -34,19 +30,8 @@ bool read_code_or_number(Context& cx, size_t c, float& value, size_t& next) {
       next = c + 2;
       return true;
     }
-    size_t close = after == '[' ? find_from(line, ']', c + 2) : 0;
-    if (close == 0) {
-      raise_error(cx, 11, int(c + 1));
-      return false;
-    }
-    // Index errors point into the bracket, as in an expression.
-    cx.sh.error_number = 0;
-    cx.sh.error_column = int(c + 1);
-    value = read_array_element(cx, letter, std::string_view(line).substr(c + 1, close - c - 2));
-    if (cx.sh.error_number != 0) {
-      report_error(cx);
-      return false;
-    }
+    size_t close = 0;
+    if (!read_bracketed_element(cx, letter, c + 1, value, close)) return false;
     next = close + 2;
     return true;
   }
@@ -108,11 +93,8 @@ void cmd_find(Context& cx) {
     return;
   }
   cx.sh.error_column = 7;
-  const int ref = parse_text_ref(cx);
-  if (cx.sh.error_number != 0) {
-    report_error(cx);
-    return;
-  }
+  int ref = 0;
+  if (!line_scan::text_ref(cx, ref)) return;
   std::string pattern;
   size_t column = 0;
   if (!read_pattern(cx, pattern, column)) return;
@@ -133,7 +115,7 @@ void cmd_find(Context& cx) {
     raise_error(cx, 18, 7);
     return;
   }
-  const std::string& source = ref >= 0 ? cx.mem.str[size_t(ref)] : cx.mem.text_table[size_t(-ref - 1)];
+  const std::string& source = ref >= 0 ? cx.mem.str[size_t(ref)] : line_scan::table_line(cx, -ref);
   size_t at = source.find(pattern, size_t(round_even(start)) - 1);
   cx.mem.var[result - 'A' + 1] = at == std::string::npos ? 0.0f : float(at + 1);
 }

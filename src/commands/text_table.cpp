@@ -7,6 +7,7 @@
 #include "commands/operands.h"
 #include "core/context.h"
 #include "lang/error_report.h"
+#include "lang/line_scan.h"
 #include "lang/numbers.h"
 #include "lang/storage.h"
 #include "platform/fault.h"
@@ -128,9 +129,7 @@ void cmd_data(Context& cx) {
     return;
   }
   for (int i = from; i <= to; ++i) {
-    std::string text = cx.sh.program[source + (i - from)];
-    text.resize(Storage::kTextWidth, ' ');
-    cx.mem.text_table[size_t(i - 1)] = std::move(text);
+    line_scan::table_line(cx, i) = line_scan::fit_to_line(cx.sh.program[source + (i - from)]);
   }
 }
 
