@@ -233,6 +233,8 @@ TEST(DataCommand, EveryCheckComesBeforeTheCopy) {
       {"data 1;4.5;@w", 18, 10},  {"data 1;2 @w", 19, 11},
       {"data 1;2;@x", 24, 10},    {"data 1;2;@twice", 27, 10}, {"data 1;2;0", 12, 10},
       {"data 1;2;1001", 12, 13},  {"data 1;3;999", 12, 12},  {"data 2;4;998.6", 12, 14},
+      {"data 1.6;2.4;1000", 12, 17},  // 1000 + 0.8 is past line 1000
+      {"data 2.5;3.5;999", 12, 16},   // lines 2 to 4 would need line 1001
   };
   for (const Case& c : cases) {
     DataBench b;

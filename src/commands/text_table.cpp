@@ -120,11 +120,13 @@ void cmd_data(Context& cx) {
   }
   int target = 0;
   if (!resolve_target(cx, cx.sh.operand_cursor, false, target)) return;
-  // The copy runs over the rounded line numbers, so the bound is checked on
-  // them too: no source line past 1000 is ever read.
+  // The copy runs over the rounded line numbers, which can lie one line
+  // further apart than the values (2.5 and 3.5 give 2 and 4), so the bound
+  // holds for them too: no line past 1000 is ever copied.
   const int from = int(round_even(first)), to = int(round_even(last));
   const int source = target + 1;
-  if (source + (to - from) > kProgramLines) {
+  if (double(source) + (double(last) - double(first)) > kProgramLines ||
+      source + (to - from) > kProgramLines) {
     raise_error(cx, 12, int(line_length(cx)));
     return;
   }
