@@ -46,8 +46,8 @@ constexpr Entry kCommands[] = {
     {"find", cmd_find},  {"menu", cmd_menu}, {"dlin", cmd_dlin},  {"rdot", nullptr},
     {"cvet", nullptr},  {"line", nullptr},  {"rama", nullptr},  {"move", nullptr},
     {"krug", nullptr},  {"pain", nullptr},  {"getf", cmd_getf},  {"putf", cmd_putf},
-    {"lira", nullptr},  {"poli", nullptr},  {"dtrm", nullptr},  {"apro", nullptr},
-    {"reak", nullptr},  {"user", nullptr},  {"tran", nullptr},  {"ntgr", nullptr},
+    {"lira", cmd_lira}, {"poli", cmd_poli}, {"dtrm", cmd_dtrm}, {"apro", cmd_apro},
+    {"reak", cmd_reak}, {"user", cmd_user}, {"tran", cmd_tran}, {"ntgr", cmd_ntgr},
     {"cfon", nullptr},  {"free", cmd_free},
 };
 

@@ -42,6 +42,20 @@ void cmd_decr(Context& cx);
 void cmd_radi(Context& cx);
 void cmd_grds(Context& cx);
 
+// Linear systems, determinants and polynomial values.
+void cmd_lira(Context& cx);
+void cmd_dtrm(Context& cx);
+void cmd_poli(Context& cx);
+
+// Least-squares fits of measured points.
+void cmd_apro(Context& cx);
+void cmd_reak(Context& cx);
+
+// Equations, formula fitting and integration of formulas held as text.
+void cmd_tran(Context& cx);
+void cmd_user(Context& cx);
+void cmd_ntgr(Context& cx);
+
 // Text data files and binary files by byte position.
 void cmd_read(Context& cx);
 void cmd_type(Context& cx);

@@ -84,6 +84,42 @@ bool read_letter_list(Context& cx, size_t c, LetterList& out) {
   return true;
 }
 
+bool require_line_length(Context& cx, size_t length) {
+  if (line_length(cx) == length) return true;
+  raise_error(cx, 11, int(line_length(cx)));
+  return false;
+}
+
+bool read_letter_layout(Context& cx, size_t length, size_t c, LetterList& out) {
+  return require_line_length(cx, length) && read_letter_list(cx, c, out);
+}
+
+int array_1d_member(Context& cx, int letter, int column) {
+  int member = cx.mem.a1.slot[size_t(letter)];
+  if (member == 0) raise_error(cx, 15, column);
+  return member;
+}
+
+int array_2d_member(Context& cx, int letter, int column) {
+  int member = cx.mem.a2.slot[size_t(letter)];
+  if (member == 0) raise_error(cx, 15, column);
+  return member;
+}
+
+bool read_string_variable_operand(Context& cx, int& index) {
+  if (column_char(cx, 6) != '$') {
+    raise_error(cx, 11, 6);
+    return false;
+  }
+  char d = column_char(cx, 7);
+  if (!is_digit(d)) {
+    raise_error(cx, 3, 7);
+    return false;
+  }
+  index = d - '0';
+  return true;
+}
+
 bool read_file_operand(Context& cx, std::string& name) {
   const std::string& line = cx.sh.line;
   int len = int(line.size());
@@ -102,18 +138,11 @@ bool read_file_operand(Context& cx, std::string& name) {
     cx.sh.operand_cursor = close + 2;
     return true;
   }
-  if (c6 == '$') {
-    char d = column_char(cx, 7);
-    if (!is_digit(d)) {
-      raise_error(cx, 3, 7);
-      return false;
-    }
-    name = cx.mem.str[d - '0'];
-    cx.sh.operand_cursor = 9;
-    return true;
-  }
-  raise_error(cx, 11, 6);
-  return false;
+  int d = 0;
+  if (!read_string_variable_operand(cx, d)) return false;
+  name = cx.mem.str[size_t(d)];
+  cx.sh.operand_cursor = 9;
+  return true;
 }
 
 bool read_bracketed_element(Context& cx, int letter, size_t open, float& value, size_t& close) {

@@ -49,6 +49,20 @@ struct LetterList {
 };
 bool read_letter_list(Context& cx, size_t c, LetterList& out);
 
+// A layout of fixed length: a line of another length is error 11 at its
+// length. read_letter_layout then reads the letter list from column c.
+bool require_line_length(Context& cx, size_t length);
+bool read_letter_layout(Context& cx, size_t length, size_t c, LetterList& out);
+
+// The member of a letter's 1-D (2-D) array; 0 after error 15 at `column`
+// when the letter has none.
+int array_1d_member(Context& cx, int letter, int column);
+int array_2d_member(Context& cx, int letter, int column);
+
+// A string variable $d at column 6, giving d. Another character at column 6
+// is error 11 there; a non-digit after "$" is error 3 at column 7.
+bool read_string_variable_operand(Context& cx, int& index);
+
 // A file name at column 6: 'name' or $d. Sets the operand cursor to the
 // column of the operand that follows.
 bool read_file_operand(Context& cx, std::string& name);
