@@ -10,52 +10,13 @@
 #include "fault_of.h"
 #include "lang/memory.h"
 #include "numeric_fixture.h"
+#include "numeric_models.h"
 
 namespace torva {
 namespace {
 
 using test::fault_of;
 using test::NumericBench;
-
-// Solves a small dense system in long double by elimination with partial
-// pivoting: the model's own solver, not the product's.
-std::vector<double> model_solve(std::vector<std::vector<long double>> a) {
-  const size_t n = a.size();
-  for (size_t c = 0; c < n; ++c) {
-    size_t p = c;
-    for (size_t r = c + 1; r < n; ++r)
-      if (std::fabs(a[r][c]) > std::fabs(a[p][c])) p = r;
-    std::swap(a[c], a[p]);
-    for (size_t r = c + 1; r < n; ++r) {
-      long double f = a[r][c] / a[c][c];
-      for (size_t k = c; k <= n; ++k) a[r][k] -= f * a[c][k];
-    }
-  }
-  std::vector<double> x(n);
-  for (size_t r = n; r-- > 0;) {
-    long double s = a[r][n];
-    for (size_t k = r + 1; k < n; ++k) s -= a[r][k] * x[k];
-    x[r] = double(s / a[r][r]);
-  }
-  return x;
-}
-
-struct ModelQuality {
-  double r, e;
-};
-ModelQuality model_quality(const std::vector<double>& y, const std::vector<double>& f) {
-  double n = double(y.size()), q = 0, sy = 0, sf = 0, syf = 0, syy = 0, sff = 0;
-  for (size_t i = 0; i < y.size(); ++i) {
-    q += (y[i] - f[i]) * (y[i] - f[i]);
-    sy += y[i];
-    sf += f[i];
-    syf += y[i] * f[i];
-    syy += y[i] * y[i];
-    sff += f[i] * f[i];
-  }
-  return {(n * syf - sf * sy) / std::sqrt((n * sff - sf * sf) * (n * syy - sy * sy)),
-          std::sqrt(q / syy)};
-}
 
 void set_points(NumericBench& b, const std::vector<float>& x, const std::vector<float>& y) {
   b.declare("size [" + std::to_string(x.size()) + "] X,Y,P");
@@ -95,27 +56,12 @@ TEST(Apro, AgreesWithADoublePrecisionModel) {
   set_points(b, x, y);
   b.run("apro X;Y;A;B;D;R;E");
   ASSERT_FALSE(b.failed()) << b.error();
-
-  long double s[9] = {};
-  const long double tiny = 1e-6f;
-  for (size_t i = 0; i < x.size(); ++i) {
-    long double lx = std::log(std::fabs((long double)x[i]) + tiny);
-    long double ly = std::log(std::fabs((long double)y[i]) + tiny);
-    s[1] += lx, s[2] += ly, s[3] += lx * lx, s[4] += lx * ly;
-    s[5] += x[i] * lx, s[6] += x[i] * ly, s[7] += x[i], s[8] += (long double)x[i] * x[i];
-  }
-  const long double n = x.size();
-  std::vector<double> u = model_solve(
-      {{s[1], n, -s[7], s[2]}, {s[3], s[1], -s[5], s[4]}, {s[5], s[7], -s[8], s[6]}});
-  const double a = std::exp(u[1]), bb = u[0], d = u[2];
-  std::vector<double> yd(y.begin(), y.end()), f;
-  for (float xi : x) f.push_back(std::pow(double(xi), bb) * std::exp(-d * xi) * a);
-  ModelQuality q = model_quality(yd, f);
-  EXPECT_NEAR(b.var('A'), a, 1e-4 * a);
-  EXPECT_NEAR(b.var('B'), bb, 1e-4);
-  EXPECT_NEAR(b.var('D'), d, 1e-4);
-  EXPECT_NEAR(b.var('R'), q.r, 1e-5);
-  EXPECT_NEAR(b.var('E'), q.e, 1e-5);
+  const test::PowerExpFit m = test::model_power_exp_fit(x, y);
+  EXPECT_NEAR(b.var('A'), m.a, 1e-4 * m.a);
+  EXPECT_NEAR(b.var('B'), m.b, 1e-4);
+  EXPECT_NEAR(b.var('D'), m.d, 1e-4);
+  EXPECT_NEAR(b.var('R'), m.quality.r, 1e-5);
+  EXPECT_NEAR(b.var('E'), m.quality.e, 1e-5);
 }
 
 TEST(Apro, ZerosInTheDataKeepTheLogarithmsFinite) {
@@ -207,26 +153,17 @@ TEST(Reak, FitsPolynomials) {
 TEST(Reak, AgreesWithADoublePrecisionModel) {
   const std::vector<float> x = {0, 0.5f, 1, 1.5f, 2, 2.5f, 3, 3.5f, 4};
   const std::vector<float> y = {1.2f, 0.7f, 0.9f, 1.6f, 2.4f, 3.9f, 5.1f, 7.2f, 9.0f};
-  const int m = 2;
-  NumericBench b;
-  set_points(b, x, y);
-  b.var('M') = m;
-  b.run("reak X;Y;P;M;R;E");
-  ASSERT_FALSE(b.failed()) << b.error();
-
-  std::vector<std::vector<long double>> a(m + 1, std::vector<long double>(m + 2, 0));
-  for (size_t i = 0; i < x.size(); ++i)
-    for (int r = 0; r <= m; ++r) {
-      for (int j = 0; j <= m; ++j) a[r][j] += std::pow((long double)x[i], r + j);
-      a[r][m + 1] += y[i] * std::pow((long double)x[i], r);
-    }
-  std::vector<double> c = model_solve(a);
-  std::vector<double> yd(y.begin(), y.end()), f;
-  for (float xi : x) f.push_back(c[0] + c[1] * xi + c[2] * xi * xi);
-  ModelQuality q = model_quality(yd, f);
-  for (int k = 0; k <= m; ++k) EXPECT_NEAR(b.at('P', k + 1), c[size_t(k)], 1e-4) << k;
-  EXPECT_NEAR(b.var('R'), q.r, 1e-5);
-  EXPECT_NEAR(b.var('E'), q.e, 1e-5);
+  for (int m : {1, 2, 3}) {
+    NumericBench b;
+    set_points(b, x, y);
+    b.var('M') = float(m);
+    b.run("reak X;Y;P;M;R;E");
+    ASSERT_FALSE(b.failed()) << b.error();
+    const test::PolynomialFit fit = test::model_polynomial_fit(x, y, m);
+    for (int k = 0; k <= m; ++k) EXPECT_NEAR(b.at('P', k + 1), fit.c[size_t(k)], 1e-4) << m << " " << k;
+    EXPECT_NEAR(b.var('R'), fit.quality.r, 1e-5) << m;
+    EXPECT_NEAR(b.var('E'), fit.quality.e, 1e-5) << m;
+  }
 }
 
 // The points are copied first, so the coefficients may go into X itself.
