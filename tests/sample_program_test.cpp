@@ -197,7 +197,18 @@ INSTANTIATE_TEST_SUITE_P(
               "Длина строки: 30, запятая на месте 13", "До запятой: Юрий Гагарин",
               "Полёт Гагарина 12.04.1961 - день недели: среда",
               "От 12.04.1961 до 01.01.2000 прошло дней: 14143",
-              "Через 10000 дней после полёта - дата 28 8 1988"}}),
+              "Через 10000 дней после полёта - дата 28 8 1988"}},
+        // The fits' figures are those of the same points checked against
+        // models in the numerics lesson; here the part shows each method.
+        Part{"NumericMethods",
+             6,
+             "",
+             {"ЧИСЛЕННЫЕ МЕТОДЫ", "Парабола P[1]+P[2]*x+P[3]*x^2:-1.414286 3.644048-.2297619",
+              "   R = .9997246, E = 8.946347E-03", "   путь через 4.5 секунды: 10.33125",
+              "Формула A*x^B*e^(-D*x): A = 2.392327, B = 1.603904, D = .2066502",
+              "Формула A[1]*x^A[2]:", "Интеграл sin x от 0 до пи: 2.000081",
+              "Система 2x+y=5, x-y=1: x = 2, y = 1", "   её определитель:-3",
+              "Корень уравнения x*x=2: 1.414214"}}),
     [](const testing::TestParamInfo<Part>& info) { return std::string(info.param.name); });
 
 // The secret number is random; giving up shows it, and a second run with
@@ -250,7 +261,7 @@ TEST(Sample, EscInTheMenuEndsTheProgram) {
 // Every menu part in turn, each back to the menu, then its last item.
 TEST(Sample, RunsThroughEveryPartToAnOrderlyEnd) {
   const std::string keys = kToMenu + pick(1, 1) + " " + pick(1, 2) + "0<Enter> " + pick(2, 3) +
-                           " " + pick(3, 4) + " " + pick(4, 5) + " " + pick(5, 6) + "x";
+                           " " + pick(3, 4) + " " + pick(4, 5) + " " + pick(5, 6) + " " + pick(6, 7) + "x";
   auto s = run(keys);
   EXPECT_TRUE(s->finished) << s->screen();
   EXPECT_EQ(s->cx.sh.current_line, 0);
