@@ -4,8 +4,10 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "commands/handlers.h"
 #include "commands/operands.h"
@@ -44,6 +46,12 @@ bool interrupt_key_pressed(Context& cx) {
 void set_interrupted(Context& cx) {
   cx.sh.error_number = -1;
   cx.sh.error_column = 1;
+}
+
+// "$d;" and letters from column 9 in a line of exactly `length`.
+bool read_formula_layout(Context& cx, size_t length, int& formula, LetterList& l) {
+  return require_line_length(cx, length) && read_string_variable_operand(cx, formula) &&
+         read_letter_list(cx, 7, l);
 }
 
 // Element i of a 1-D array the command presupposes without checking.
@@ -239,11 +247,9 @@ struct Fit {
 }  // namespace
 
 void cmd_user(Context& cx) {
-  if (!require_line_length(cx, 13)) return;
   int d = 0;
-  if (!read_string_variable_operand(cx, d)) return;
   LetterList l;
-  if (!read_letter_list(cx, 7, l)) return;
+  if (!read_formula_layout(cx, 13, d, l)) return;
   float* var = cx.mem.var.data();
   const float k = var[l.letter[0]];
   float h = var[l.letter[1]], passes = var[l.letter[2]];
@@ -277,11 +283,9 @@ void cmd_user(Context& cx) {
 }
 
 void cmd_ntgr(Context& cx) {
-  if (!require_line_length(cx, 15)) return;
   int d = 0;
-  if (!read_string_variable_operand(cx, d)) return;
   LetterList l;
-  if (!read_letter_list(cx, 7, l)) return;
+  if (!read_formula_layout(cx, 15, d, l)) return;
   float* var = cx.mem.var.data();
   const float a = var[l.letter[0]], b = var[l.letter[1]], n = var[l.letter[2]];
   if (!(b > a)) {

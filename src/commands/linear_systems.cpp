@@ -3,6 +3,7 @@
 #include "commands/linear_systems.h"
 
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "commands/handlers.h"
