@@ -1,8 +1,10 @@
 // A numeric-methods lesson run by the built program: every one of lira,
-// dtrm, poli, apro, reak, user, ntgr and tran in one program, and the
-// figures it prints checked against models computed here.
+// dtrm, poli, apro, reak, user, ntgr and tran in one program, with find,
+// dlin, data, curr, umem, juld and memc after them, and the figures it
+// prints checked against models computed here.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -71,6 +73,34 @@ std::string lesson() {
        "K=2\r\nH=0.00001\r\nI=100\r\n"
        "tran X;K;H;I;Z\r\n"
        "list 'TRAN';X[1];X[2];I;Z\\\r\n"
+       "! a string, the text table, the sizes, the calendar, clearing\r\n"
+       "$3='abcab'\r\n"
+       "find $3 'ab';2;P\r\n"
+       "dlin $3 L\r\n"
+       "list 'FIND';P;L\\\r\n"
+       "size 3\r\n"
+       "data 1;2;@words\r\n"
+       "@words\r\n"
+       "! first\r\n"
+       "! second\r\n"
+       "T=2\r\n"
+       "$8=$T\r\n"
+       "list 'DATA ';$8\\\r\n"
+       "curr 1N\r\ncurr 2R\r\ncurr 3C\r\n"
+       "list 'CURR';N;R;C\\\r\n"
+       "umem 1\r\n"
+       "curr 1N\r\n"
+       "list 'UMEM';N\\\r\n"
+       "D=12\r\nM=4\r\nY=1961\r\nJ=0\r\n"
+       "juld D,M,Y,J\r\n"
+       "G=J\r\n"
+       "J=G+10000\r\n"
+       "juld D,M,Y,J\r\n"
+       "list 'JULD';G;D;M;Y\\\r\n"
+       "Q=5\r\n"
+       "memc 2M\r\n"
+       "memc\r\n"
+       "list 'MEMC';Q;M[1,1]\\\r\n"
        "list 'END'\r\n"
        "wait\r\n";
   return p;
@@ -105,7 +135,7 @@ TEST(NumericsLesson, PrintsTheFiguresOfEveryMethod) {
   ASSERT_TRUE(r.has_dump) << r.err;
   EXPECT_EQ(r.status, 3);  // waiting at the program's last line
   const scenario::Dump& d = r.dump;
-  ASSERT_EQ(d.row(0, 10), "END") << d.text(0);
+  ASSERT_EQ(d.row(0, 16), "END") << d.text(0);
   for (const scenario::Tone& t : d.tones) EXPECT_NE(t.freq, 111) << "an error was reported";
 
   // lira and dtrm
@@ -166,6 +196,27 @@ TEST(NumericsLesson, PrintsTheFiguresOfEveryMethod) {
   expect_close(tran[1], std::cbrt(std::sqrt(2.0)), 1e-5, "tran X2");
   EXPECT_GT(tran[2], 0);
   EXPECT_EQ(tran[3], 0);
+
+  // find and dlin on abcab
+  const std::string text = "abcab";
+  EXPECT_EQ(figures(d, "FIND"), (std::vector<double>{double(text.find("ab", 1) + 1), 5}));
+  // data copied the two lines after the label; curr: L1 after tran, R2 of
+  // the lira matrix, the table's count; umem 1 leaves no 1-D arrays
+  EXPECT_EQ(d.row(0, 11), "DATA ! second");
+  EXPECT_EQ(figures(d, "CURR"), (std::vector<double>{2, 3, 3}));
+  EXPECT_EQ(figures(d, "UMEM"), std::vector<double>{0});
+  // juld: the day number of 12 April 1961 (Julian day at midnight) and
+  // the date 10000 days on, from the standard library's calendar. The day
+  // number ends in .5 and is printed to seven digits, so rounded up.
+  using namespace std::chrono;
+  const double epoch = 2440587.5;  // 1 January 1970
+  const double flight =
+      std::floor(double(sys_days{year{1961} / 4 / 12}.time_since_epoch().count()) + epoch + 0.5);
+  const year_month_day later{sys_days{year{1961} / 4 / 12} + days{10000}};
+  EXPECT_EQ(figures(d, "JULD"), (std::vector<double>{flight, double(unsigned(later.day())),
+                                                     double(unsigned(later.month())),
+                                                     double(int(later.year()))}));
+  EXPECT_EQ(figures(d, "MEMC"), (std::vector<double>{0, 0}));
 }
 
 // A singular system stops the lesson with the report at the lira line.

@@ -6,6 +6,7 @@
 #include "lang/error_report.h"
 #include "lang/expression.h"
 #include "lang/numbers.h"
+#include "lang/storage.h"
 
 namespace torva {
 
@@ -111,12 +112,12 @@ bool read_string_variable_operand(Context& cx, int& index) {
     raise_error(cx, 11, 6);
     return false;
   }
-  char d = column_char(cx, 7);
-  if (!is_digit(d)) {
-    raise_error(cx, 3, 7);
+  cx.sh.error_column = 7;
+  index = parse_string_variable(cx);
+  if (index < 0) {
+    report_error(cx);
     return false;
   }
-  index = d - '0';
   return true;
 }
 

@@ -125,16 +125,8 @@ void cmd_dlin(Context& cx) {
     raise_error(cx, 11, 5);
     return;
   }
-  if (column_char(cx, 6) != '$') {
-    raise_error(cx, 11, 6);
-    return;
-  }
-  cx.sh.error_column = 7;
-  const int d = parse_string_variable(cx);
-  if (d < 0) {
-    report_error(cx);
-    return;
-  }
+  int d = 0;
+  if (!read_string_variable_operand(cx, d)) return;
   const char result = column_char(cx, 9);
   if (!is_upper_letter(result)) {
     raise_error(cx, 11, 9);
