@@ -404,24 +404,28 @@ TEST(LoadDialog, CancelledOrRefusedLoadsLeaveTheStore) {
   }
 }
 
-TEST(LoadDialog, ATooLargeFileIsRefusedAndEmptiesTheStore) {
+// A refused load loses nothing: the program, its name, its modified flag
+// and its form stay as they were.
+TEST(LoadDialog, ATooLargeFileIsRefusedAndKeepsTheProgram) {
   std::string big;
   for (int i = 0; i < 1001; ++i) big += "A=1\r\n";
   Dialog d("<Enter><Enter>x");
   d.home.write("USER/big.mrt", big);
-  d.cx.sh.program.set(1, "kept?");
+  d.cx.sh.program.set(1, "kept");
   d.cx.sh.current_file = "OLD.MRT";
   d.cx.sh.title_line = "old title";
+  d.cx.sh.file_form = {true, false, true};
   d.cx.sh.modified = -1;  // the program had been edited
   EXPECT_EQ(d.run(1), 0);
   EXPECT_EQ(d.row(25), "Файл слишком велик, загрузка невозможна");
-  // The emptied store is not offered for saving over the refused file.
-  EXPECT_EQ(d.cx.sh.modified, 0);
-  EXPECT_EQ(d.cx.sh.current_file, d.dos("USER\\big.mrt"));
+  EXPECT_EQ(d.cx.sh.modified, -1);
+  EXPECT_EQ(d.cx.sh.current_file, "OLD.MRT");
   EXPECT_EQ(d.home.read("USER/big.mrt"), big);
   EXPECT_EQ(d.attr(25, 1), kYellowOnRed);
-  EXPECT_EQ(d.cx.sh.program[1], "");
+  EXPECT_EQ(d.cx.sh.program[1], "kept");
+  EXPECT_EQ(d.cx.sh.program[2], "");
   EXPECT_EQ(d.cx.sh.title_line, "old title");
+  EXPECT_EQ(d.cx.sh.file_form, (ProgramFileForm{true, false, true}));
   EXPECT_EQ(d.fe.keys_left(), 0u);
 }
 

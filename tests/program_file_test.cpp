@@ -87,7 +87,7 @@ TEST(ProgramFormat, ReadsLinesCutIntoPiecesOf75) {
       {"lone LF ends a line", "a\nb\n", {"a", "b"}},
       {"lone CR ends a line", "a\rb\r", {"a", "b"}},
       {"LF CR is two line ends", "a\n\rb", {"a", "", "b"}},
-      {"1Ah ends the text", "a\r\nb\r\n\x1A" "c\r\n", {"a", "b"}},
+      {"1Ah before text is text", "a\r\nb\r\n\x1A" "c\r\n", {"a", "b", "\x1A" "c"}},
       {"CP866 kept", ru("$1='да'") + "\r\n", {ru("$1='да'")}},
   };
   for (const Case& c : cases) {
@@ -128,7 +128,8 @@ TEST(ProgramFormat, AtMostAThousandLinesAfterCutting) {
       EXPECT_EQ(s.lines()[1], "a") << c.what;
       EXPECT_NE(s.lines()[1000], "") << c.what;
     } else {
-      EXPECT_EQ(s.used(), 0) << c.what << ": a refused load leaves the store empty";
+      EXPECT_EQ(s.used(), 7) << c.what << ": a refused load leaves the store as it was";
+      EXPECT_EQ(s.lines()[7], "old") << c.what;
     }
   }
 }
@@ -149,8 +150,13 @@ TEST(ProgramFormat, ALoadKeepsTextMemoryAtLeast4096) {
   const int fit = int((left + 9) / 10);
   EXPECT_TRUE(parse_program(s.cx, lines_of(fit, "0123456789")));
   EXPECT_EQ(s.used(), fit);
+  // The text read takes the place of the one in the store: the same amount
+  // fits again, and a refused one leaves the store as it was.
+  EXPECT_TRUE(parse_program(s.cx, lines_of(fit, "9876543210")));
+  EXPECT_EQ(s.lines()[1], "9876543210");
   EXPECT_FALSE(parse_program(s.cx, lines_of(fit + 1, "0123456789")));
-  EXPECT_EQ(s.used(), 0);
+  EXPECT_EQ(s.used(), fit);
+  EXPECT_EQ(s.lines()[1], "9876543210");
 }
 
 // A fresh host folder, named as a DOS path.
@@ -379,6 +385,177 @@ TEST(ProgramFile, ReadFaultsLeaveTheStoreAlone) {
     EXPECT_EQ(fault_of([&] { read_program_file(s.cx, c.dos); }), c.code) << c.dos;
     EXPECT_EQ(s.lines()[1], "kept") << c.dos;
   }
+}
+
+}  // namespace
+}  // namespace torva
+
+namespace torva {
+namespace {
+
+// 1Ah is the end of the text only when nothing but 1Ah bytes and line ends
+// follow it; before anything else it is a character of its line.
+TEST(ProgramFormat, EndOfFileByteEndsOnlyATextWithNothingAfterIt) {
+  const std::string eof = "\x1A";
+  const std::string long_run(80000, '\x1A');  // more than 1000 lines' worth
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool loads;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"1Ah at the end", "a\r\n" + eof, true, {"a"}},
+      {"1Ah bytes and line ends at the end", "a\r\n" + eof + eof + "\r\n" + eof + "\n", true, {"a"}},
+      {"1Ah ends an open last line", "a" + eof, true, {"a"}},
+      {"text after 1Ah on the line", "a" + eof + "b\r\n", true, {"a" + eof + "b"}},
+      {"a line after the 1Ah", "a\r\n" + eof + "\r\nb\r\n", true, {"a", eof, "b"}},
+      {"blanks after it are text", "a\r\n" + eof + "\r\n  b", true, {"a", eof, "  b"}},
+      {"1Ah between CR and LF", "a\r" + eof + "\nb", true, {"a", eof, "b"}},
+      {"a long end of 1Ah bytes", "a\r\n" + long_run + "\r\n", true, {"a"}},
+      {"text after a long run cannot fit", "a\r\n" + long_run + "b", false, {}},
+  };
+  for (const Case& c : cases) {
+    Store s;
+    ASSERT_EQ(parse_program(s.cx, c.bytes), c.loads) << c.what;
+    if (!c.loads) continue;
+    ASSERT_EQ(s.used(), int(c.lines.size())) << c.what;
+    for (size_t i = 0; i < c.lines.size(); ++i)
+      EXPECT_EQ(s.lines()[i + 1], c.lines[i]) << c.what << ", line " << i + 1;
+  }
+}
+
+std::string utf8(const char* s) { return s; }
+
+// A file is UTF-8 when it is valid UTF-8 with characters of several bytes,
+// each of them with a CP866 spelling; everything else is CP866 as it stands.
+TEST(ProgramFormat, ReadsUtf8TextsAndTellsTheirForm) {
+  const std::string bom = "\xEF\xBB\xBF";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string line1;  // CP866
+    ProgramFileForm form;
+  } cases[] = {
+      {"ASCII is CP866", "A=1\r\n", "A=1", {}},
+      {"UTF-8 with LF", utf8("$1='привет'\nB=2\n"), ru("$1='привет'"), {true, false, true}},
+      {"UTF-8 with CR LF", utf8("!Ёж\r\n"), ru("!Ёж"), {true, false, false}},
+      {"byte-order mark", bom + utf8("!да\n"), ru("!да"), {true, true, true}},
+      {"byte-order mark before ASCII", bom + "A=1\r\n", "A=1", {true, true, false}},
+      {"box drawing", utf8("!╔═╗\n"), "!\xC9\xCD\xBB", {true, false, true}},
+      {"CP866 Russian", ru("!да") + "\r\n", ru("!да"), {}},
+      // Valid UTF-8 by chance, but U+082F has no CP866 spelling: "рап".
+      {"CP866 that decodes to other scripts", "\xE0\xA0\xAF\r\n", "\xE0\xA0\xAF", {}},
+      // The rare CP866 text that is also UTF-8 of CP866 characters: "╨Р"
+      // reads as "А". Such a pair practically never stands in a program.
+      {"CP866 that is UTF-8 of Cyrillic", "\xD0\x90\r\n", ru("А"), {true, false, false}},
+      {"a character without CP866 spelling", utf8("!€ и\n"), utf8("!€ и"), {}},
+      {"a control glyph in UTF-8", utf8("!☺\n"), utf8("!☺"), {}},
+      {"overlong form", "!\xC0\x80\n", "!\xC0\x80", {}},
+      {"surrogate", "!\xED\xA0\x80\n", "!\xED\xA0\x80", {}},
+      {"cut at the end", utf8("!д") + "\xD0", utf8("!д") + "\xD0", {}},
+  };
+  for (const Case& c : cases) {
+    Store s;
+    s.cx.sh.file_form = {true, true, true};  // what the previous file had
+    ASSERT_TRUE(parse_program(s.cx, c.bytes)) << c.what;
+    EXPECT_EQ(s.lines()[1], c.line1) << c.what;
+    EXPECT_EQ(s.cx.sh.file_form, c.form) << c.what;
+  }
+}
+
+TEST(ProgramFormat, Utf8LinesAreCutByCharacters) {
+  std::string cyr80, cyr40;
+  for (int i = 0; i < 80; ++i) cyr80 += utf8("ж");
+  for (int i = 0; i < 40; ++i) cyr40 += utf8("ж");
+  Store s;
+  ASSERT_TRUE(parse_program(s.cx, "!" + cyr80 + "\n"));
+  EXPECT_EQ(s.lines()[1], "!" + std::string(74, ru("ж")[0]));
+  EXPECT_EQ(s.lines()[2], std::string(6, ru("ж")[0]));
+  // 1000 lines of 80 bytes: too many pieces read as CP866, but they fit as
+  // the 40 characters they are.
+  std::string file;
+  for (int i = 0; i < 1000; ++i) file += cyr40 + "\n";
+  Store t;
+  ASSERT_TRUE(parse_program(t.cx, file));
+  EXPECT_EQ(t.used(), 1000);
+  EXPECT_TRUE(t.cx.sh.file_form.utf8);
+}
+
+// Saved in the form it was read in, a file comes back byte for byte.
+TEST(ProgramFile, SavesBackInTheFormItWasReadIn) {
+  std::string every_high;  // every CP866 character above ASCII, as UTF-8
+  for (int b = 0x80; b <= 0xFF; b += 2) every_high += cp866_to_utf8(std::string(1, char(b)));
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string texts[] = {
+      utf8("$1='привет, мир'\nvyvo $1\n"),
+      bom + utf8("!Ёлка\r\nA=1\r\n"),
+      utf8("!") + every_high + "\n",
+      ru("$1='да'") + "\r\n" + "\x1A",  // CP866 with its end-of-file byte: as always
+      "A=1\r\nB=2\r\n",
+  };
+  for (const std::string& text : texts) {
+    Folder f;
+    f.write("prog.mrt", text);
+    Store s;
+    ASSERT_TRUE(read_program_file(s.cx, f.dos("prog.mrt"))) << text;
+    write_program_file(s.lines(), f.dos("prog.mrt"), s.cx.sh.file_form);
+    const std::string expected = text.back() == '\x1A' ? text.substr(0, text.size() - 1) : text;
+    EXPECT_EQ(f.read("prog.mrt"), expected);
+  }
+  // A changed UTF-8 program stays UTF-8.
+  Folder f;
+  f.write("prog.mrt", utf8("!да\n"));
+  Store s;
+  ASSERT_TRUE(read_program_file(s.cx, f.dos("prog.mrt")));
+  s.lines().set(2, ru("!нет"));
+  write_program_file(s.lines(), f.dos("prog.mrt"), s.cx.sh.file_form);
+  EXPECT_EQ(f.read("prog.mrt"), utf8("!да\n!нет\n"));
+}
+
+ino_t inode_of(const std::string& host) {
+  struct stat st;
+  return stat(host.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// A file with a second name is rewritten in place, so both names see the
+// new text; nothing else is left behind.
+TEST(ProgramFile, HardLinkedFileKeepsAllItsNames) {
+  Folder f;
+  f.write("prog.mrt", "old text\r\n");
+  ASSERT_EQ(link(f.host("prog.mrt").c_str(), f.host("other.mrt").c_str()), 0);
+  const ino_t inode = inode_of(f.host("prog.mrt"));
+  Store s;
+  s.lines().set(1, "new");
+  write_program_file(s.lines(), f.dos("prog.mrt"));
+  EXPECT_EQ(f.read("prog.mrt"), "new\r\n");
+  EXPECT_EQ(f.read("other.mrt"), "new\r\n");
+  EXPECT_EQ(inode_of(f.host("prog.mrt")), inode);
+  EXPECT_EQ(f.names(), (std::vector<std::string>{"other.mrt", "prog.mrt"}));
+}
+
+TEST(ProgramFile, HardLinkedFileKeepsItsOldTextWhenTheWriteFails) {
+  Folder f;
+  f.write("prog.mrt", "keep me\r\n");
+  ASSERT_EQ(link(f.host("prog.mrt").c_str(), f.host("other.mrt").c_str()), 0);
+  struct rlimit saved;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto old_handler = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = saved;
+  small.rlim_cur = 1000;  // room for the copy of the old text, not for the new one
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  expect_failed_save(f, "prog.mrt", fault::kDiskFull);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(f.read("other.mrt"), "keep me\r\n");
+}
+
+TEST(ProgramFile, PipeNobodyReadsIsRefusedAtOnce) {
+  Folder f;
+  ASSERT_EQ(mkfifo(f.host("pipe.mrt").c_str(), 0600), 0);
+  Store s;
+  s.lines().set(1, "A=1");
+  EXPECT_EQ(fault_of([&] { write_program_file(s.lines(), f.dos("pipe.mrt")); }),
+            fault::kDeviceUnavailable);
 }
 
 }  // namespace

@@ -17,6 +17,16 @@ namespace torva {
 
 struct Context;
 
+// How the program file in use was written, so that a save gives its bytes
+// back: CP866 with CR LF unless it was read as UTF-8 (with its byte-order
+// mark and its bare LF line ends, if it had them).
+struct ProgramFileForm {
+  bool utf8 = false;
+  bool bom = false;
+  bool bare_lf = false;
+  bool operator==(const ProgramFileForm&) const = default;
+};
+
 // Shared values through which the shell, interpreter, editor and dialogs talk.
 struct Shared {
   ProgramStore program;
@@ -44,6 +54,7 @@ struct Shared {
   float memory_budget = 0;
 
   std::string current_file;
+  ProgramFileForm file_form;
   std::string title_line;
   std::string help_file;
   int help_lines = 0;

@@ -99,7 +99,7 @@ int save(Context& cx) {
   // file is untouched): handed to the fault handler it would end the
   // program, since no program line is running.
   try {
-    write_program_file(sh.program, sh.current_file);
+    write_program_file(sh.program, sh.current_file, sh.file_form);
   } catch (const Fault& f) {
     return refuse(cx, fault_text(f.code));
   }
@@ -108,22 +108,22 @@ int save(Context& cx) {
   return -1;
 }
 
-// The current file name into the store.
-int load_current(Context& cx) {
-  if (!read_program_file(cx, cx.sh.current_file)) {
-    // The store is empty now: nothing is left to offer for saving at the
-    // exit, where the refused file's name would be the default and an Enter
-    // would overwrite it with nothing.
-    cx.sh.modified = 0;
+// The named file into the store. A refused load leaves the program, its
+// name and its modified flag as they were; the direct load of the start-up
+// (modified flag positive) clears the flag, so that it is not asked again.
+int load_file(Context& cx, const std::string& name) {
+  if (!read_program_file(cx, name)) {
+    if (cx.sh.modified > 0) cx.sh.modified = 0;
     return refuse(cx, ru("Файл слишком велик, загрузка невозможна"));
   }
+  cx.sh.current_file = name;
   set_title(cx);
   return 1;
 }
 
 int load(Context& cx) {
   Shared& sh = cx.sh;
-  if (sh.modified > 0) return load_current(cx);
+  if (sh.modified > 0) return load_file(cx, sh.current_file);
   std::string answer =
       ask(cx, "введите имя файла (и путь) для чтения с диска:", sh.program_dir + "USER\\*.mrt");
   if (answer.empty()) return 0;
@@ -138,13 +138,13 @@ int load(Context& cx) {
   std::vector<std::string> items(entries.begin() + 1, entries.begin() + 1 + count);
   int pick = pick_from_list(cx, items, count, kPickPage, kPickTop, kPickLeft);
   if (pick < 1) return 0;
-  sh.current_file = dir + entry_name(items[size_t(pick - 1)], 1);
+  const std::string chosen = dir + entry_name(items[size_t(pick - 1)], 1);
   // A listed file that cannot be read (no permission, gone since the list
   // was made) is told here like a failed save, with the store untouched:
   // the fault handler would end the program or point at a program line
   // that has nothing to do with it.
   try {
-    return load_current(cx);
+    return load_file(cx, chosen);
   } catch (const Fault& f) {
     return refuse(cx, fault_text(f.code));
   }

@@ -69,6 +69,16 @@ std::string cp866_to_utf8(std::string_view cp866) {
   return out;
 }
 
+std::string cp866_text_to_utf8(std::string_view cp866) {
+  std::string out;
+  out.reserve(cp866.size() * 2);
+  for (unsigned char b : cp866) {
+    if (b < 0x80) out += char(b);
+    else append_utf8(out, cp866_glyph(b));
+  }
+  return out;
+}
+
 int cp866_from_unicode(char32_t cp) {
   if (cp < 128) return int(cp);
   for (int i = 0; i < 128; ++i)

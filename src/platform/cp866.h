@@ -12,6 +12,10 @@ char32_t cp866_glyph(unsigned char byte);
 // CP866 bytes to UTF-8, control codes shown as their PC glyphs.
 std::string cp866_to_utf8(std::string_view cp866);
 
+// CP866 text as a UTF-8 text file holds it: ASCII and the control codes
+// stay the bytes they are, the other characters become their UTF-8 form.
+std::string cp866_text_to_utf8(std::string_view cp866);
+
 // UTF-8 to CP866; a character with no CP866 form becomes '?'.
 std::string utf8_to_cp866(std::string_view utf8);
 

@@ -176,6 +176,7 @@ int fault_for_errno(int err) {
     case ENOTDIR: case ELOOP: return fault::kPathNotFound;
     case EMFILE: case ENFILE: return fault::kTooManyFiles;
     case EIO: return fault::kDeviceIo;
+    case ENXIO: case ENODEV: return fault::kDeviceUnavailable;  // as a pipe nobody reads
     case ENAMETOOLONG: case EINVAL: return fault::kBadFileName;
     case EISDIR: return fault::kPathAccess;
     default: return fault::kPathAccess;
