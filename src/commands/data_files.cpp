@@ -53,7 +53,7 @@ void split_row(std::string row, int wanted, Store store) {
 void read_text_table(Context& cx, const std::string& name) {
   Storage& m = cx.mem;
   cx.sh.error_column = kFileColumn;
-  FileChannel f(name, FileChannel::Access::Read);
+  FileChannel f(name, FileChannel::Access::Read, &cx.pc);
   int n = 0;
   const int capacity = std::min(m.text_capacity, int(m.text_table.size()));
   while (n < capacity && !f.at_end()) {
@@ -84,7 +84,7 @@ void read_2d(Context& cx, const std::string& name, size_t q) {
   const int member = array_after_operand(cx, q, g.slot);
   if (member == 0) return;
   cx.sh.error_column = kFileColumn;
-  FileChannel f(name, FileChannel::Access::Read);
+  FileChannel f(name, FileChannel::Access::Read, &cx.pc);
   int r = 0;
   while (r < g.rows && !f.at_end()) {
     ++r;
@@ -117,7 +117,7 @@ void read_1d(Context& cx, const std::string& name, size_t q) {
     }
   }
   cx.sh.error_column = kFileColumn;
-  FileChannel f(name, FileChannel::Access::Read);
+  FileChannel f(name, FileChannel::Access::Read, &cx.pc);
   int r = 0;
   while (r < g.length && !f.at_end()) {
     ++r;
@@ -136,7 +136,7 @@ void read_1d(Context& cx, const std::string& name, size_t q) {
 // is written when the command fails before.
 void append_to(Context& cx, const std::string& name, const std::string& text) {
   cx.sh.error_column = kFileColumn;
-  FileChannel f(name, FileChannel::Access::Append);
+  FileChannel f(name, FileChannel::Access::Append, &cx.pc);
   f.append(text);
   f.close();
 }
@@ -203,6 +203,17 @@ void type_items(Context& cx, const std::string& name, size_t q) {
   append_to(cx, name, joined + "\r\n");
 }
 
+// The interrupt key pressed while the file was waited for or read stops the
+// run as it does between lines; what was read so far stays.
+template <typename Body>
+void interruptible(Context& cx, Body body) {
+  try {
+    body();
+  } catch (const ChannelInterrupted&) {
+    raise_error(cx, -1, cx.sh.error_column);
+  }
+}
+
 }  // namespace
 
 void cmd_read(Context& cx) {
@@ -210,10 +221,12 @@ void cmd_read(Context& cx) {
   size_t q = 0;
   if (!read_head(cx, name, q)) return;
   char k = column_char(cx, q);
-  if (k == '$') read_text_table(cx, name);
-  else if (k == '2') read_2d(cx, name, q);
-  else if (is_upper_letter(k)) read_1d(cx, name, q);
-  else raise_error(cx, 11, int(q));
+  interruptible(cx, [&] {
+    if (k == '$') read_text_table(cx, name);
+    else if (k == '2') read_2d(cx, name, q);
+    else if (is_upper_letter(k)) read_1d(cx, name, q);
+    else raise_error(cx, 11, int(q));
+  });
 }
 
 void cmd_type(Context& cx) {
@@ -221,10 +234,12 @@ void cmd_type(Context& cx) {
   size_t q = 0;
   if (!read_head(cx, name, q)) return;
   char k = column_char(cx, q);
-  if (k == '1') type_1d(cx, name, q);
-  else if (k == '2') type_2d(cx, name, q);
-  else if (k == '$' && column_char(cx, q + 1) == '$') type_text_table(cx, name, q);
-  else type_items(cx, name, q);
+  interruptible(cx, [&] {
+    if (k == '1') type_1d(cx, name, q);
+    else if (k == '2') type_2d(cx, name, q);
+    else if (k == '$' && column_char(cx, q + 1) == '$') type_text_table(cx, name, q);
+    else type_items(cx, name, q);
+  });
 }
 
 }  // namespace torva

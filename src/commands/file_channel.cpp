@@ -1,6 +1,7 @@
 #include "commands/file_channel.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,8 @@
 #include <cerrno>
 
 #include "platform/host_files.h"
+#include "platform/input_bounds.h"
+#include "platform/machine.h"
 
 namespace torva {
 
@@ -16,7 +19,10 @@ FileChannel* g_open = nullptr;  // the holder of the open channel, if any
 
 [[noreturn]] void fail(int err) { raise_fault(fault_for_errno(err)); }
 
+// Never waiting in the open: a pipe without its other end would hold it
+// for ever. Waits happen later, where the keyboard is looked at.
 int open_flags(FileChannel::Access a) {
+  return O_NONBLOCK | O_CLOEXEC | O_NOCTTY | [a] {
   switch (a) {
     case FileChannel::Access::Read: return O_RDONLY;
     // Read access too, to look at the last byte before appending.
@@ -25,18 +31,26 @@ int open_flags(FileChannel::Access a) {
     case FileChannel::Access::Update: return O_RDWR | O_CREAT;
   }
   return O_RDONLY;
+  }();
 }
 }  // namespace
 
-FileChannel::FileChannel(std::string_view dos_name, Access access) : access_(access) {
+FileChannel::FileChannel(std::string_view dos_name, Access access, Machine* keys)
+    : keys_(keys), access_(access) {
   if (g_open) raise_fault(fault::kFileAlreadyOpen);
   std::string path = host_path(dos_name);
-  int fd = ::open(path.c_str(), open_flags(access) | O_CLOEXEC, 0666);
+  // Appending to a pipe: as its writer only, or it would be its own reader.
+  struct stat named;
+  const bool pipe = stat(path.c_str(), &named) == 0 && S_ISFIFO(named.st_mode);
+  int flags = open_flags(access);
+  if (pipe && access == Access::Append) flags = (flags & ~O_RDWR) | O_WRONLY;
+  int fd = ::open(path.c_str(), flags, 0666);
   // A read-only file (or a running program) can still be inspected by the
   // binary commands, and a write-only one still be appended to.
+  constexpr int kQuiet = O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
   if (fd < 0 && (errno == EACCES || errno == EROFS || errno == ETXTBSY)) {
-    if (access == Access::Inspect) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (access == Access::Append) fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (access == Access::Inspect) fd = ::open(path.c_str(), O_RDONLY | kQuiet);
+    if (access == Access::Append) fd = ::open(path.c_str(), O_WRONLY | O_APPEND | kQuiet);
   }
   if (fd < 0) fail(errno);
   struct stat st;
@@ -48,16 +62,47 @@ FileChannel::FileChannel(std::string_view dos_name, Access access) : access_(acc
   fd_ = fd;
   g_open = this;
   length_ = S_ISREG(st.st_mode) ? int64_t(st.st_size) : 0;
+  waits_ = !S_ISREG(st.st_mode);
 }
 
 FileChannel::~FileChannel() { release(); }
 
 int FileChannel::release() {
+  if (keys_)
+    for (Key k : typed_) keys_->push_key(k);
+  typed_.clear();
   if (fd_ < 0) return 0;
   int fd = fd_;
   fd_ = -1;
   if (g_open == this) g_open = nullptr;
   return ::close(fd) == 0 || errno == EINTR ? 0 : errno;
+}
+
+// Takes the keys typed so far; the interrupt key ends the command.
+void FileChannel::look_for_interrupt() {
+  if (!keys_) return;
+  while (std::optional<Key> k = keys_->poll_key()) {
+    if (!k->extended() && k->code == keycode::kInterrupt) throw ChannelInterrupted{};
+    typed_.push_back(*k);
+  }
+}
+
+// Waits until the pipe or device can be read or written, time passing on
+// the machine's clock too, so that the keyboard is seen meanwhile. Without
+// a keyboard to look at, it waits as the host does.
+void FileChannel::wait_ready(short events) {
+  for (;;) {
+    pollfd pf{fd_, events, 0};
+    int r = ::poll(&pf, 1, keys_ ? int(bounds::kWaitStepSeconds * 1000) : -1);
+    if (r > 0) return;
+    if (r < 0 && errno != EINTR) fail(errno);
+    if (!keys_) continue;
+    look_for_interrupt();
+    if (std::optional<Key> k = keys_->wait_key_for(bounds::kWaitStepSeconds)) {
+      if (!k->extended() && k->code == keycode::kInterrupt) throw ChannelInterrupted{};
+      typed_.push_back(*k);
+    }
+  }
 }
 
 void FileChannel::close() {
@@ -69,12 +114,25 @@ void FileChannel::fill() {
   buf_.erase(0, pos_);
   pos_ = 0;
   char chunk[65536];
+  // A read that goes on past a block is a long one.
+  if (unlooked_ >= sizeof chunk) {
+    look_for_interrupt();
+    unlooked_ = 0;
+  }
+  // A pipe reports its end (POLLHUP) only once a writer has come and gone:
+  // until then it is waited for.
+  if (waits_) wait_ready(POLLIN);
   for (;;) {
     ssize_t n = ::read(fd_, chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      wait_ready(POLLIN);
+      continue;
+    }
     if (n < 0) fail(errno);
     if (n == 0) eof_ = true;
     else buf_.append(chunk, size_t(n));
+    unlooked_ += size_t(std::max<ssize_t>(n, 0));
     return;
   }
 }
@@ -88,7 +146,10 @@ bool FileChannel::at_end() {
 std::string FileChannel::read_line(size_t keep) {
   std::string line;
   bool cut = false;  // bytes were passed over: a CR kept last is not the line end
+  size_t length = 0;  // bytes of the line so far, kept or not
   auto take = [&](size_t from, size_t n) {
+    length += n;
+    if (length > bounds::kDataLineBytes) raise_fault(kDamagedFileFault);
     size_t room = keep - line.size();
     if (n > room) cut = true;
     line.append(buf_, from, std::min(n, room));
@@ -126,6 +187,10 @@ void FileChannel::append(std::string_view bytes) {
   while (left > 0) {
     ssize_t n = ::write(fd_, p, left);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      wait_ready(POLLOUT);
+      continue;
+    }
     if (n < 0) fail(errno);
     if (n == 0) raise_fault(fault::kDiskFull);
     p += n;

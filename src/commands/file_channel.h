@@ -7,10 +7,18 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/fault.h"
+#include "platform/key.h"
 
 namespace torva {
+
+class Machine;
+
+// The interrupt key was pressed while a file command waited for a pipe or
+// read a long file; the command stops as a run does at that key.
+struct ChannelInterrupted {};
 
 class FileChannel {
  public:
@@ -22,8 +30,13 @@ class FileChannel {
   };
 
   // Opens the DOS-named file. The channel is shared: opening it while it is
-  // in use is fault 55, as a second open of one channel was on DOS.
-  FileChannel(std::string_view dos_name, Access access);
+  // in use is fault 55, as a second open of one channel was on DOS. No open
+  // waits: a pipe nobody reads is refused (fault 68) when appending to it.
+  // With `keys`, text reading and appending wait for a pipe or a device as
+  // long as it takes, looking at the keyboard meanwhile, and a long read
+  // looks at it between blocks: the interrupt key throws
+  // ChannelInterrupted; other keys go back to the keyboard afterwards.
+  FileChannel(std::string_view dos_name, Access access, Machine* keys = nullptr);
   ~FileChannel();
   FileChannel(const FileChannel&) = delete;
   FileChannel& operator=(const FileChannel&) = delete;
@@ -33,7 +46,8 @@ class FileChannel {
 
   // Text reading: lines end with CR LF (a bare LF is taken too); the last
   // line may lack its end. Bytes of a line beyond `keep` are passed over
-  // unstored, so a long line of a big file costs no memory.
+  // unstored, so a long line of a big file costs no memory. A line longer
+  // than bounds::kDataLineBytes is a damaged file (kDamagedFileFault).
   bool at_end();
   std::string read_line(size_t keep = std::string::npos);
 
@@ -53,7 +67,13 @@ class FileChannel {
 
  private:
   void fill();
+  void wait_ready(short events);
+  void look_for_interrupt();
   int fd_ = -1;
+  Machine* keys_ = nullptr;
+  std::vector<Key> typed_;  // keys seen while looking for the interrupt key
+  bool waits_ = false;      // a pipe or device: data comes when it comes
+  size_t unlooked_ = 0;     // bytes read since the keyboard was last looked at
   Access access_;
   int64_t length_ = 0;
   std::string buf_;  // text reading: bytes read ahead
@@ -69,5 +89,8 @@ bool file_channel_open();
 
 // Fault of a read that would go past the end of a file.
 constexpr int kReadPastEndFault = fault::kPathAccess;
+// Fault of a text line longer than any line a command can use: the device
+// gives no sensible text, as a disk with a damaged file gave none.
+constexpr int kDamagedFileFault = fault::kDeviceIo;
 
 }  // namespace torva

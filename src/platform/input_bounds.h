@@ -1,0 +1,22 @@
+// What torva takes from outside is bounded, so that no file, device or
+// pipe can make it hang or take unbounded memory. The bounds stand here
+// together; each is far above anything a real file of its kind holds.
+#pragma once
+#include <cstddef>
+
+namespace torva::bounds {
+
+// A line of a text data file (read): the widest row `type` can write, a
+// 2-D array as large as all array storage in its widest number form (13
+// characters and a TAB each), stays below it. A longer line is a damaged
+// file (or a device without line ends, such as /dev/zero).
+constexpr size_t kDataLineBytes = size_t(16) << 20;
+
+// The help file: 1000 lines of 70 characters and CR LF need 72 000 bytes.
+constexpr long kHelpFileBytes = long(1) << 20;
+
+// Seconds between two looks at the keyboard while a file command waits
+// for a pipe or a device.
+constexpr double kWaitStepSeconds = 0.05;
+
+}  // namespace torva::bounds
