@@ -112,7 +112,7 @@ TEST_F(HostFiles, RelativePathsStartAtTheWorkingDirectory) {
   EXPECT_EQ(host_path(".\\Data2"), "data2");
   EXPECT_EQ(host_path("..\\NO_SUCH_TORVA_NAME"), "../NO_SUCH_TORVA_NAME");
   EXPECT_EQ(host_path("new.mrt"), "new.mrt");
-  EXPECT_EQ(read_whole_file("DATA\\PROG.MRT"), "10 data\r\n");
+  EXPECT_EQ(read_whole_file("DATA\\PROG.MRT", 1000), "10 data\r\n");
 }
 
 TEST_F(HostFiles, ExactSpellingWinsThenByteOrder) {
@@ -171,17 +171,24 @@ TEST_F(HostFiles, ReadWholeFileAsBytes) {
   std::string bytes(raw, sizeof raw - 1);
   bytes += std::string(100000, 'z');  // more than one read
   put("Data/Bin.dat", bytes);
-  EXPECT_EQ(read_whole_file(dos("DATA\\BIN.DAT")), bytes);
+  EXPECT_EQ(read_whole_file(dos("DATA\\BIN.DAT"), bytes.size()), bytes);
+  EXPECT_EQ(fault_of([&] { read_whole_file(dos("DATA\\BIN.DAT"), bytes.size() - 1); }),
+            fault::kDeviceIo);  // above its bound
   put("empty", "");
-  EXPECT_EQ(read_whole_file(dos("EMPTY")), "");
-  EXPECT_EQ(fault_of([&] { read_whole_file(dos("DATA\\MISSING.DAT")); }), fault::kFileNotFound);
-  EXPECT_EQ(fault_of([&] { read_whole_file(dos("MISSING\\A.DAT")); }), fault::kPathNotFound);
-  EXPECT_EQ(fault_of([&] { read_whole_file(dos("DATA")); }), fault::kPathAccess);
+  EXPECT_EQ(read_whole_file(dos("EMPTY"), 1000), "");
+  EXPECT_EQ(fault_of([&] { read_whole_file(dos("DATA\\MISSING.DAT"), 1000); }), fault::kFileNotFound);
+  EXPECT_EQ(fault_of([&] { read_whole_file(dos("MISSING\\A.DAT"), 1000); }), fault::kPathNotFound);
+  EXPECT_EQ(fault_of([&] { read_whole_file(dos("DATA"), 1000); }), fault::kPathAccess);
+  // Nothing endless and no wait: a device or a pipe nobody writes is refused.
+  fs::create_symlink("/dev/zero", root + "/zero");
+  ASSERT_EQ(mkfifo((root + "/fifo").c_str(), 0600), 0);
+  EXPECT_EQ(fault_of([&] { read_whole_file(dos("ZERO"), 1000); }), fault::kPathAccess);
+  EXPECT_EQ(fault_of([&] { read_whole_file(dos("FIFO"), 1000); }), fault::kPathAccess);
 }
 
 TEST_F(HostFiles, LoopsAndLockedFilesAsFaults) {
   fs::create_symlink("loop", root + "/loop");
-  EXPECT_EQ(fault_of([&] { read_whole_file(dos("LOOP")); }), fault::kPathNotFound);
+  EXPECT_EQ(fault_of([&] { read_whole_file(dos("LOOP"), 1000); }), fault::kPathNotFound);
   EXPECT_FALSE(file_exists(dos("LOOP")));
 
   // Permission bits bind only without privileges.
@@ -191,7 +198,7 @@ TEST_F(HostFiles, LoopsAndLockedFilesAsFaults) {
   put("Data/secret.txt", "x");
   fs::permissions(root + "/Data/secret.txt", fs::perms::owner_read | fs::perms::owner_write);
   int got = test::run_unprivileged([&] {
-    int read = fault_of([&] { read_whole_file(dos("DATA\\SECRET.TXT")); });
+    int read = fault_of([&] { read_whole_file(dos("DATA\\SECRET.TXT"), 1000); });
     int del = fault_of([&] { delete_file(dos("DATA\\PROG.MRT")); });  // the folder is not ours
     return read == fault::kPermissionDenied && del == fault::kPermissionDenied ? 1 : 2;
   });

@@ -17,6 +17,7 @@
 #include "platform/fault.h"
 #include "platform/headless_frontend.h"
 #include "platform/host_files.h"
+#include "platform/input_bounds.h"
 #include "platform/machine.h"
 #include "scenario.h"
 #include "shell/about_screen.h"
@@ -122,6 +123,21 @@ TEST(HelpCountTest, MissingFileCountsZeroAndIsNotCreated) {
   EXPECT_EQ(count_help_lines(""), 0);
 }
 
+// A pipe, a device or a huge file is no help file: counted as none, at once.
+TEST(HelpCountTest, OnlyAnOrdinaryFileOfSaneSizeCounts) {
+  TempHome home;
+  fs::create_symlink("/dev/zero", home.host() + "/ZERO.HLP");
+  ASSERT_EQ(mkfifo((home.host() + "/FIFO.HLP").c_str(), 0600), 0);
+  std::ofstream(home.host() + "/HUGE.HLP", std::ios::binary)
+      << std::string(size_t(bounds::kHelpFileBytes) + 1, '\r');
+  std::ofstream(home.host() + "/BIG.HLP", std::ios::binary)
+      << std::string(size_t(bounds::kHelpFileBytes), '\r');
+  EXPECT_EQ(count_help_lines(home.dos("ZERO.HLP")), 0);
+  EXPECT_EQ(count_help_lines(home.dos("FIFO.HLP")), 0);
+  EXPECT_EQ(count_help_lines(home.dos("HUGE.HLP")), 0);
+  EXPECT_EQ(count_help_lines(home.dos("BIG.HLP")), bounds::kHelpFileBytes);
+}
+
 TEST(HelpCountTest, NameMatchedWithoutRegardToCase) {
   TempHome home;
   home.write("torva.Hlp", lines_of(5, "x"));
@@ -159,6 +175,19 @@ struct Session {
            row(0, 17) == "           <F10> - выход";
   }
 };
+
+// Start-up with a help file that is a pipe nobody writes reaches the menu
+// with help unavailable (the viewer then says so).
+TEST(StartUpTest, AHelpFileThatIsAPipeLeavesHelpUnavailable) {
+  TempHome home;
+  ASSERT_EQ(mkfifo((home.host() + "/TORVA.HLP").c_str(), 0600), 0);
+  Session s("<Esc>");
+  s.cx.sh.exe_path = home.dos("TORVA.EXE");
+  EXPECT_EQ(s.start(""), 3);
+  EXPECT_TRUE(s.menu_shown());
+  EXPECT_EQ(s.cx.sh.help_file, "");
+  EXPECT_EQ(s.cx.sh.help_lines, 0);
+}
 
 TEST(StartUpTest, EmptyTailShowsAboutThenMenu) {
   TempHome home;

@@ -11,6 +11,7 @@
 #include "platform/cp866.h"
 #include "platform/fault.h"
 #include "platform/host_files.h"
+#include "platform/input_bounds.h"
 
 namespace torva {
 
@@ -48,7 +49,7 @@ enum class Read { kOk, kMissing, kBad };
 Read read_lines(const std::string& path, int count, std::vector<std::string>& lines) {
   std::string bytes;
   try {
-    bytes = read_whole_file(path);
+    bytes = read_whole_file(path, bounds::kHelpFileBytes);
   } catch (const Fault&) {
     return Read::kMissing;  // gone since start-up, or unreadable
   }

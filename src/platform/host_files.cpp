@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <climits>
 #include <optional>
 #include <vector>
@@ -185,25 +186,29 @@ int fault_for_errno(int err) {
 
 void raise_errno_fault() { raise_fault(fault_for_errno(errno)); }
 
-std::string read_whole_file(std::string_view dos_path) {
+std::string read_whole_file(std::string_view dos_path, size_t limit) {
   std::string path = host_path(dos_path);
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) raise_errno_fault();
   struct stat st;
-  int err = fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
-  if (err) {
+  int code = fstat(fd, &st) != 0                   ? fault_for_errno(errno)
+             : !S_ISREG(st.st_mode)                ? fault::kPathAccess
+             : uint64_t(st.st_size) > uint64_t(limit) ? fault::kDeviceIo
+                                                   : 0;
+  if (code) {
     close(fd);
-    raise_fault(fault_for_errno(err));
+    raise_fault(code);
   }
   std::string bytes;
   char buf[65536];
   for (;;) {
     ssize_t n = read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      err = errno;
+    if (n < 0) code = fault_for_errno(errno);
+    else if (bytes.size() + size_t(n) > limit) code = fault::kDeviceIo;  // it grew meanwhile
+    if (code) {
       close(fd);
-      raise_fault(fault_for_errno(err));
+      raise_fault(code);
     }
     if (n == 0) break;
     bytes.append(buf, size_t(n));

@@ -32,8 +32,11 @@ int fault_for_errno(int err);
 // Throws the Fault for the current errno.
 [[noreturn]] void raise_errno_fault();
 
-// Whole file as bytes; throws the fault of a failed open or read.
-std::string read_whole_file(std::string_view dos_path);
+// Whole file as bytes, for a file that must be an ordinary one of at most
+// `limit` bytes; throws the fault of a failed open or read. The open never
+// waits; a directory, a device or a pipe is fault 75, a larger file 57 (as
+// a damaged one), so that nothing endless is read.
+std::string read_whole_file(std::string_view dos_path, size_t limit);
 // True when the name leads to something that is not a directory.
 bool file_exists(std::string_view dos_path);
 // Deletes one file; throws its fault (53 when it is not there).

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 
 #include "core/context.h"
 #include "files/title_line.h"
@@ -14,6 +13,7 @@
 #include "platform/cp866.h"
 #include "platform/fault.h"
 #include "platform/host_files.h"
+#include "platform/input_bounds.h"
 #include "shell/faults.h"
 #include "shell/palette.h"
 #include "shell/run_control.h"
@@ -46,24 +46,16 @@ bool derive_home_names(const std::string& exe_path, HomeNames& out) {
 }
 
 long count_help_lines(const std::string& dos_path) {
-  std::string host;
+  // A file that cannot be read, is no ordinary file (a pipe, a device) or is
+  // far larger than any help file leaves help unavailable like a missing
+  // one, without a wait at the start.
+  std::string bytes;
   try {
-    host = host_path(dos_path);
-  } catch (Fault&) {
-    return 0;  // no such folder: no help
+    bytes = read_whole_file(dos_path, bounds::kHelpFileBytes);
+  } catch (const Fault&) {
+    return 0;
   }
-  // Opened for reading only, so a missing help file is not created; a file
-  // that cannot be read leaves help unavailable like a missing one.
-  std::ifstream in(host, std::ios::binary);
-  if (!in) return 0;
-  long crs = 0;
-  char block[1024];
-  while (in) {
-    in.read(block, sizeof block);
-    std::streamsize got = in.gcount();
-    for (std::streamsize i = 0; i < got; ++i) crs += block[i] == '\r';
-  }
-  return crs;
+  return long(std::count(bytes.begin(), bytes.end(), '\r'));
 }
 
 namespace {

@@ -25,8 +25,8 @@ struct HomeNames {
 };
 bool derive_home_names(const std::string& exe_path, HomeNames& out);
 
-// Number of CR bytes in the file at the DOS path, read in blocks of 1024;
-// 0 when it is missing, empty or unreadable.
+// Number of CR bytes in the file at the DOS path; 0 when it is missing,
+// empty, unreadable, no ordinary file or above the help file bound.
 long count_help_lines(const std::string& dos_path);
 
 void clear_screen_80(Context& cx);
