@@ -14,6 +14,7 @@
 #include "files/dos_wildcard.h"
 #include "lang/memory.h"
 #include "platform/cp866.h"
+#include "platform/host_files.h"
 #include "unprivileged.h"
 
 namespace torva {
@@ -230,6 +231,35 @@ TEST_F(Listing, NamesInOrderAndLongNamesWhole) {
   EXPECT_EQ(entry_attributes(entries[1]), "A.....");
   EXPECT_EQ(list(dos_root + "WORK\\USER\\" + ru("ОТЧЁТ.TXT"), 2), -1);
   EXPECT_EQ(count, 1);
+}
+
+// Names that differ only in case: each host name is listed once and in a
+// form that leads back to it; a plain name lists the file an open finds.
+TEST_F(Listing, NamesDifferingOnlyInCase) {
+  put("Work/User/P.MRT");
+  put("Work/User/p.mrt");
+  put("Work/User/Q.Mrt");
+  put("Work/User/r.MRT");
+  put("Work/User/R.mrt");
+  const std::string dir = dos_root + "WORK\\USER\\";
+  EXPECT_EQ(list(dir + "*.mrt"), -1);
+  EXPECT_EQ(listed(), (std::vector<std::string>{"P.MRT       ", "p.mrt       ", "q.mrt       ",
+                                                "R.mrt       ", "r.MRT       "}));
+  struct Case {
+    const char* name;
+    const char* listed;
+  } cases[] = {
+      {"P.MRT", "P.MRT"}, {"p.mrt", "p.mrt"},
+      {"p.Mrt", "P.MRT"},  // no exact name: the first in byte order, as an open takes
+      {"Q.MRT", "q.mrt"}, {"r.mrt", "R.mrt"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(list(dir + c.name, 127, 2), -1) << c.name;
+    ASSERT_EQ(count, 1) << c.name;
+    EXPECT_EQ(entry_name(entries[1], 2), c.listed) << c.name;
+    // The listed name leads to the file an open of the typed name finds.
+    EXPECT_EQ(host_path(dir + entry_name(entries[1], 2)), host_path(dir + c.name)) << c.name;
+  }
 }
 
 TEST_F(Listing, RelativeSpecsFollowTheWorkingDirectory) {

@@ -498,3 +498,36 @@ TEST(FileDialogs, SavedProgramLoadsBackWithoutItsEmptyLines) {
 
 }  // namespace
 }  // namespace torva
+
+namespace torva {
+namespace {
+
+// P.MRT and p.mrt side by side: each is listed once, each entry loads its
+// own file, and a save under either name replaces that one.
+TEST(FileDialogCase, NamesDifferingOnlyInCaseStayApart) {
+  struct Case {
+    const char* keys;  // the load: default spec, then the pick
+    const char* loaded;
+    const char* file;
+  } cases[] = {
+      {"<Enter><Enter>", "!upper", "P.MRT"},
+      {"<Enter><Down><Enter>", "!lower", "p.mrt"},
+  };
+  for (const Case& c : cases) {
+    Dialog d(std::string(c.keys) + "<Enter>");  // and the save's default name
+    d.home.write("USER/P.MRT", "!upper\r\n");
+    d.home.write("USER/p.mrt", "!lower\r\n");
+    ASSERT_EQ(d.run(1), 1) << c.keys;
+    EXPECT_EQ(d.cx.sh.program[1], c.loaded) << c.keys;
+    EXPECT_EQ(d.cx.sh.current_file, d.dos("USER\\") + c.file) << c.keys;
+    d.cx.sh.program.set(1, "!saved");
+    EXPECT_EQ(d.run(-1), -1) << c.keys;
+    EXPECT_EQ(d.home.read(std::string("USER/") + c.file), "!saved\r\n") << c.keys;
+    EXPECT_EQ(d.home.read(std::string("USER/") + (c.file[0] == 'P' ? "p.mrt" : "P.MRT")),
+              c.file[0] == 'P' ? "!lower\r\n" : "!upper\r\n")
+        << c.keys;
+  }
+}
+
+}  // namespace
+}  // namespace torva

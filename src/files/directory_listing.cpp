@@ -27,8 +27,14 @@ constexpr int kNameWidth = 12;
 struct Found {
   std::string key;   // name in capitals: the sort order
   std::string host;  // tie-break between names that differ only in case
-  std::string line;
+  std::string name;  // CP866
+  int attr;
 };
+
+// The form a listing writes a name in.
+std::string shown_form(const std::string& cp866_name, int attributes) {
+  return attributes & dos_attr::kDirectory ? cp866_upper(cp866_name) : cp866_lower(cp866_name);
+}
 
 std::string join(const std::string& dir, const std::string& name) {
   return dir.back() == '/' ? dir + name : dir + "/" + name;
@@ -62,9 +68,9 @@ std::string attribute_letters(int attributes) {
   return out;
 }
 
-std::string directory_entry_line(const std::string& cp866_name, int attributes, int format) {
-  std::string name = attributes & dos_attr::kDirectory ? cp866_upper(cp866_name)
-                                                       : cp866_lower(cp866_name);
+std::string directory_entry_line(const std::string& cp866_name, int attributes, int format,
+                                 bool as_is) {
+  std::string name = as_is ? cp866_name : shown_form(cp866_name, attributes);
   if (format != 2) return padded_name(name);
   return kBar + padded_name(name) + kBar + attribute_letters(attributes) + kBar;
 }
@@ -126,6 +132,7 @@ int list_directory(Context& cx, std::vector<std::string>& entries, int& count, i
   DIR* d = opendir(dir.c_str());
   if (!d) return listing_status_for_errno(errno);
   std::vector<Found> found;
+  std::vector<std::string> folded;  // every name of the folder in capitals
   bool denied = false;  // a matching name whose entry could not be examined
   int read_error = 0;
   for (;;) {
@@ -139,6 +146,7 @@ int list_directory(Context& cx, std::vector<std::string>& entries, int& count, i
     if (host == "." || host == "..") continue;
     // A name with no CP866 spelling could be listed but never opened.
     std::optional<std::string> name = dos_name_of_host(host);
+    if (name) folded.push_back(cp866_upper(*name));
     if (!name || mask.empty() || !dos_wildcard_match(mask, *name)) continue;
     std::string path = join(dir, host);
     struct stat st;
@@ -151,7 +159,7 @@ int list_directory(Context& cx, std::vector<std::string>& entries, int& count, i
     int attr = attribute_byte(path, host, st);
     if ((attr & dos_attr::kDirectory) && !(search & dos_attr::kDirectory)) continue;
     if ((attr & dos_attr::kHidden) && !(search & dos_attr::kHidden)) continue;
-    found.push_back({cp866_upper(*name), host, directory_entry_line(*name, attr, format)});
+    found.push_back({cp866_upper(*name), host, *name, attr});
   }
   closedir(d);
   // A directory that failed half-way is no complete listing.
@@ -162,8 +170,25 @@ int list_directory(Context& cx, std::vector<std::string>& entries, int& count, i
   });
 
   if (found.empty()) return 7;  // nothing matched
+  // A plain name is one file: the one an open finds.
+  if (mask.find_first_of("*?") == std::string::npos) {
+    auto exact = std::find_if(found.begin(), found.end(),
+                              [&](const Found& f) { return f.host == cp866_to_utf8(mask); });
+    found.erase(found.begin(), exact == found.end() ? found.begin() : exact);
+    found.resize(1);
+  }
+  std::sort(folded.begin(), folded.end());
+  auto shared = [&](const std::string& key) {
+    auto r = std::equal_range(folded.begin(), folded.end(), key);
+    return r.second - r.first > 1;
+  };
   const size_t n = std::min(found.size(), size_t(max));
-  for (size_t i = 0; i < n; ++i) entries[i + 1] = std::move(found[i].line);
+  for (size_t i = 0; i < n; ++i) {
+    const Found& f = found[i];
+    // Written as the host has it when the usual form is another host name.
+    const bool as_is = shared(f.key) && shown_form(f.name, f.attr) != f.name;
+    entries[i + 1] = directory_entry_line(f.name, f.attr, format, as_is);
+  }
   count = int(n);
   return count == max && max > 1 ? -2 : -1;
 }

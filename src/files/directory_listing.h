@@ -11,7 +11,13 @@ struct Context;
 // `count` is the maximum on entry and the number written on return.
 // Returns the status: -1, -2 success; 0..9 failures (count 0).
 // Format 2 gives "│name│APMSHR│", every other format the bare name; a name
-// is padded to 12 characters, a longer host name is kept whole.
+// is padded to 12 characters, a longer host name is kept whole. A spec
+// without wildcards lists the one file an open of it finds (the exact host
+// name first, when several differ only in case). A name written in small
+// letters (capitals for a directory) would lead to another host name when
+// names differing only in case stand side by side: it is then written as
+// the host has it, so that each host name is listed once and leads to
+// itself.
 int list_directory(Context& cx, std::vector<std::string>& entries, int& count, int format,
                    int flags, const std::string& spec);
 
@@ -25,7 +31,9 @@ constexpr int kReadOnly = 0x01, kHidden = 0x02, kSystem = 0x04, kVolume = 0x08,
 std::string attribute_letters(int attributes);
 // Entry line of a name (CP866) in the given format: files in small letters,
 // directories in capitals.
-std::string directory_entry_line(const std::string& cp866_name, int attributes, int format);
+// `as_is` keeps the name's own case.
+std::string directory_entry_line(const std::string& cp866_name, int attributes, int format,
+                                 bool as_is = false);
 // Name of an entry line, trailing blanks removed; works for long names too,
 // where positions 2 to 13 would cut the name.
 std::string entry_name(const std::string& line, int format);
