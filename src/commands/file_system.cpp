@@ -74,6 +74,12 @@ void write_all(int fd, const char* p, size_t n) {
   }
 }
 
+// A spec that does not depend on the current directory ("\X", "C:\X").
+bool names_root(const std::string& spec) {
+  size_t at = spec.size() >= 2 && spec[1] == ':' ? 2 : 0;
+  return at < spec.size() && (spec[at] == '\\' || spec[at] == '/');
+}
+
 }  // namespace
 
 void cmd_lenf(Context& cx) {
@@ -151,7 +157,10 @@ void cmd_path(Context& cx) {
   std::string spec;
   if (!read_file_operand(cx, spec)) return;
   std::string directory, name, extension;
-  split_path(cx, spec, directory, name, extension);
+  // A name taken from a working directory that has been removed leads
+  // nowhere: that is the path-not-found fault, not the root.
+  if (split_path(cx, spec, directory, name, extension) == 1 && !names_root(spec))
+    raise_fault(fault::kPathNotFound);
   // A quoted name names no string variable: the directory has nowhere to
   // go and nothing changes.
   if (column_char(cx, 6) == '$') cx.mem.str[size_t(column_char(cx, 7) - '0')] = directory;

@@ -124,6 +124,7 @@ int list_directory(Context& cx, std::vector<std::string>& entries, int& count, i
   }
 
   std::string dir;
+  if (dir_part.empty() && working_directory_gone()) return 3;  // path not found
   try {
     dir = dir_part.empty() ? std::string(".") : host_path(dir_part);
   } catch (const Fault& f) {

@@ -96,6 +96,7 @@ std::string host_path(std::string_view dos) {
     dos.remove_prefix(2);
   }
   const bool absolute = !dos.empty() && is_sep(dos[0]);
+  if (!absolute && working_directory_gone()) raise_fault(fault::kPathNotFound);
   std::vector<std::string_view> comps;
   for (size_t i = 0; i < dos.size();) {
     size_t j = i;
@@ -130,6 +131,11 @@ std::string host_path(std::string_view dos) {
   }
   std::string result = current();
   return result.empty() ? "." : result;
+}
+
+bool working_directory_gone() {
+  char buf[PATH_MAX];
+  return !getcwd(buf, sizeof buf) && errno == ENOENT;
 }
 
 std::string dos_path_of_host(std::string_view host) {
@@ -243,6 +249,7 @@ int delete_matching(std::string_view dos) {
     pattern = dos;
   }
   if (pattern.empty()) raise_fault(fault::kBadFileName);
+  if (dir_part.empty() && working_directory_gone()) raise_fault(fault::kPathNotFound);
   std::string dir = dir_part.empty() ? "." : host_path(dir_part);
   if (!is_directory(dir)) raise_fault(fault::kPathNotFound);
   std::vector<std::string> doomed;

@@ -14,7 +14,12 @@ namespace torva {
 // name as written, so that it can be created. Faults: another drive letter
 // or a missing directory on the way 76 (path not found, as DOS reports an
 // invalid drive on open), an empty path 64.
+// A relative path while the working directory has been removed is 76 too.
 std::string host_path(std::string_view dos_path);
+
+// True when the working directory no longer exists (removed while torva
+// ran in it): relative names then lead nowhere.
+bool working_directory_gone();
 
 // CP866 spelling of one host name, or nothing when it has none that converts
 // back to the same host name (no DOS path can reach such a name).
