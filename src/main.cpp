@@ -19,6 +19,7 @@
 #include "platform/machine.h"
 #include "platform/options.h"
 #include "platform/terminal_frontend.h"
+#include "shell/recovery.h"
 #include "shell/services.h"
 #include "shell/startup.h"
 
@@ -69,6 +70,8 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // Before any frontend sets up handlers of its own.
+  install_recovery(default_recovery_folders());
   std::unique_ptr<Frontend> frontend;
   HeadlessFrontend* headless = nullptr;
   switch (choose_screen(o, isatty(STDIN_FILENO))) {
@@ -103,6 +106,7 @@ int main(int argc, char** argv) {
   auto cx = std::make_unique<Context>(pc);
   cx->sh.exe_path = own_dos_path();
   install_services(*cx);
+  watch_for_recovery(cx.get());
 
   int status = 0;
   std::string internal;  // what went wrong, when something escaped the shell
@@ -117,6 +121,10 @@ int main(int argc, char** argv) {
   } catch (...) {
     internal = "внутренняя ошибка";
   }
+  // An abnormal end saves a changed program before anything else is tried.
+  const bool at_risk = !internal.empty() && program_at_risk();
+  const char* recovered = at_risk ? write_recovery() : nullptr;
+  watch_for_recovery(nullptr);
   if (!internal.empty()) status = kInternalError;
   frontend->finish(pc, status);  // the terminal is the user's again before we write to it
 
@@ -133,6 +141,9 @@ int main(int argc, char** argv) {
       std::cout << format_shown_rows(pc) << std::flush;
     }
   }
-  if (!internal.empty()) return complain(internal, status);
+  if (!internal.empty()) {
+    complain(internal, status);
+    if (at_risk) tell_recovery(recovered);
+  }
   return status;
 }
