@@ -1,0 +1,58 @@
+// Whole sessions of the binary at the edges: UTF-8 program files written on
+// Linux, and reads from pipes and devices that must end.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "scenario.h"
+
+namespace torva {
+namespace {
+
+using scenario::Result;
+using scenario::Session;
+
+// A UTF-8 program with Russian strings runs and prints them, and F2 writes
+// it back byte for byte.
+TEST(Utf8ProgramScenario, RunsAndIsSavedBackAsItWas) {
+  const std::string text = "$1='привет, мир'\nlist $1\nlist 'Ёж'\nwait\n";
+  Session s;
+  s.write("P.MRT", text);
+  Result run = s.run("", {"/R", "P"});
+  EXPECT_EQ(run.status, 3);  // waiting in the last line
+  ASSERT_TRUE(run.has_dump);
+  EXPECT_TRUE(run.dump.contains(0, "привет, мир"));
+  EXPECT_TRUE(run.dump.contains(0, "Ёж"));
+
+  Result edit = s.run("<F10><F2><Enter>", {"/E", "P"});
+  EXPECT_EQ(edit.status, 3);
+  EXPECT_EQ(s.read("P.MRT"), text);
+}
+
+// An endless line is a fault report at its line.
+TEST(DeviceScenario, AnEndlessLineEndsWithAFaultReport) {
+  Session s;
+  std::filesystem::create_symlink("/dev/zero", s.path("ZERO"));
+  s.write("P.MRT", "size [3] A\r\nread 'ZERO' A\r\n");
+  Result r = s.run("<F10><F7>", {"/E", "P"});
+  EXPECT_EQ(r.status, 3);  // waiting for a key under the report
+  ASSERT_TRUE(r.has_dump);
+  EXPECT_TRUE(r.dump.contains(0, "сбой на устройстве в/в в строке 2 , столбец 6")) << r.dump.text(0);
+}
+
+// A pipe nobody writes is waited for until the interrupt key: here typed
+// ahead in command mode, where the line typed runs before any poll.
+TEST(DeviceScenario, AWaitForAPipeEndsByTheInterruptKey) {
+  Session s;
+  ASSERT_EQ(mkfifo(s.path("FIFO").c_str(), 0600), 0);
+  Result r = s.run("<Esc><F9>size 3<Enter>read 'FIFO' $<Enter><Now><Ctrl+Bksp>");
+  EXPECT_EQ(r.status, 3);  // the next command line is awaited
+  ASSERT_TRUE(r.has_dump);
+  EXPECT_TRUE(r.dump.contains(2, "работа программы прервана")) << r.dump.text(2);
+}
+
+}  // namespace
+}  // namespace torva
