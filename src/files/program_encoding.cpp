@@ -1,8 +1,29 @@
 #include "files/program_encoding.h"
 
+#include <algorithm>
+#include <array>
+#include <utility>
+
 #include "platform/cp866.h"
 
 namespace torva {
+
+namespace {
+
+// The CP866 byte above the ASCII range of a code point, or -1: a table
+// sorted by code point, built once, for a search of a few steps.
+int high_byte_of(char32_t cp) {
+  static const auto table = [] {
+    std::array<std::pair<char32_t, unsigned char>, 128> t{};
+    for (int b = 0x80; b <= 0xFF; ++b) t[size_t(b - 0x80)] = {cp866_glyph(uint8_t(b)), uint8_t(b)};
+    std::sort(t.begin(), t.end());
+    return t;
+  }();
+  auto it = std::lower_bound(table.begin(), table.end(), std::make_pair(cp, uint8_t(0)));
+  return it != table.end() && it->first == cp ? it->second : -1;
+}
+
+}  // namespace
 
 bool Utf8Decoder::emit(char32_t cp, std::string& out) {
   multibyte_ = true;
@@ -12,8 +33,8 @@ bool Utf8Decoder::emit(char32_t cp, std::string& out) {
     return true;
   }
   at_start_ = false;
-  int b = cp866_from_unicode(cp);
-  if (b < 0x80) return ok_ = false;  // none, or only a glyph of a control code
+  int b = high_byte_of(cp);
+  if (b < 0) return ok_ = false;  // none, or only a glyph of a control code
   out += char(b);
   return true;
 }
