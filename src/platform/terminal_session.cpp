@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 
+#include "platform/signal_stack.h"
+
 namespace torva {
 namespace {
 
@@ -33,9 +35,6 @@ constexpr int kFatal[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr int kEnding[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 struct sigaction g_old[NSIG];
 bool g_installed[NSIG];
-
-// Room to run the crash handler even when the stack itself overflowed.
-alignas(16) char g_alt_stack[1 << 16];
 
 // Async-signal-safe: only write() and tcsetattr().
 void write_raw(int fd, const char* p, size_t n) {
@@ -153,13 +152,7 @@ void install(int sig, Plain plain, Detailed detailed = nullptr) {
 }
 
 void install_all() {
-  stack_t current{};
-  if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE)) {
-    stack_t st{};
-    st.ss_sp = g_alt_stack;
-    st.ss_size = sizeof g_alt_stack;
-    sigaltstack(&st, nullptr);
-  }
+  ensure_signal_stack();
   for (int s : kFatal) install(s, nullptr, on_fatal);
   for (int s : kEnding) install(s, on_ending);
   install(SIGWINCH, on_winch);

@@ -14,6 +14,7 @@
 
 #include "core/context.h"
 #include "platform/cp866.h"
+#include "platform/signal_stack.h"
 
 namespace torva {
 namespace {
@@ -165,17 +166,8 @@ void on_signal(int sig, siginfo_t* info, void*) {
   errno = saved;
 }
 
-// Room for the handler even when the stack itself overflowed.
-alignas(16) char g_alt_stack[1 << 16];
-
 void install_handlers() {
-  stack_t current{};
-  if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE)) {
-    stack_t st{};
-    st.ss_sp = g_alt_stack;
-    st.ss_size = sizeof g_alt_stack;
-    sigaltstack(&st, nullptr);
-  }
+  ensure_signal_stack();
   for (int sig : kSignals) {
     struct sigaction old{};
     if (sigaction(sig, nullptr, &old) != 0) continue;
