@@ -5,11 +5,14 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -139,6 +142,59 @@ TEST(RecoveryRun, ASignalLeavesTheChangedProgramInTheRecoveryFile) {
         << sig << ": " << said;
     EXPECT_EQ(slurp(file), "@a\r\ngoto @a\r\n") << sig;
   }
+}
+
+// Reads what the child writes until it has been quiet for a while.
+std::string drain(int fd) {
+  std::string out;
+  char buf[4096];
+  for (int quiet_for = 0, total = 0; quiet_for < 400 && total < 10000;) {
+    pollfd pf{fd, POLLIN, 0};
+    if (poll(&pf, 1, 50) > 0) {
+      ssize_t n = read(fd, buf, sizeof buf);
+      if (n <= 0) break;
+      out.append(buf, size_t(n));
+      quiet_for = 0;
+    } else {
+      quiet_for += 50;
+    }
+    total += 50;
+  }
+  return out;
+}
+
+// On a terminal: the frontend gives the terminal back first, then the
+// recovery file is written and told.
+TEST(RecoveryRun, OnATerminalTheScreenIsRestoredBeforeTheRecoveryIsTold) {
+  TempDir home;
+  fs::create_directory(home.path + "/USER");
+  fs::copy_file(TORVA_BINARY, home.path + "/torva");
+  int master = -1;
+  pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (chdir(home.path.c_str()) != 0) _exit(120);
+    setenv("TERM", "xterm", 1);
+    execl((home.path + "/torva").c_str(), "torva", "--screen=terminal", (char*)nullptr);
+    _exit(121);
+  }
+  drain(master);
+  for (const char* keys : {" ", "\x1b[15~", "A=1", "\x1b[21~"}) {  // about, F5, text, F10
+    ASSERT_EQ(write(master, keys, strlen(keys)), ssize_t(strlen(keys)));
+    drain(master);
+  }
+  kill(pid, SIGTERM);
+  std::string said = drain(master);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  close(master);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  const std::string file = home.path + "/USER/noname-recovered.mrt";
+  size_t left = said.find("\x1b[?1049l"), told = said.find("восстановления " + file);
+  EXPECT_NE(left, std::string::npos) << said;
+  EXPECT_NE(told, std::string::npos) << said;
+  EXPECT_LT(left, told);
+  EXPECT_EQ(slurp(file), "A=1\r\n");
 }
 
 }  // namespace
