@@ -549,6 +549,24 @@ TEST(ProgramFile, HardLinkedFileKeepsItsOldTextWhenTheWriteFails) {
   EXPECT_EQ(f.read("other.mrt"), "keep me\r\n");
 }
 
+// No room for the copy of the old text (a folder that takes no new file):
+// the linked file is not touched at all.
+TEST(ProgramFile, HardLinkedFileWithoutRoomForItsCopyIsNotTouched) {
+  Folder f;
+  f.write("prog.mrt", "keep me\r\n");
+  ASSERT_EQ(link(f.host("prog.mrt").c_str(), f.host("other.mrt").c_str()), 0);
+  chmod(f.host("prog.mrt").c_str(), 0666);
+  chmod(f.path().c_str(), 0555);
+  Store s;
+  s.lines().set(1, "A=1");
+  int code = test::run_unprivileged(
+      [&] { return fault_of([&] { write_program_file(s.lines(), f.dos("prog.mrt")); }); });
+  if (code == -1) GTEST_SKIP() << "running as root and unable to give it up";
+  EXPECT_EQ(code, fault::kPermissionDenied);
+  EXPECT_EQ(f.names(), (std::vector<std::string>{"other.mrt", "prog.mrt"}));
+  EXPECT_EQ(f.read("prog.mrt"), "keep me\r\n");
+}
+
 TEST(ProgramFile, PipeNobodyReadsIsRefusedAtOnce) {
   Folder f;
   ASSERT_EQ(mkfifo(f.host("pipe.mrt").c_str(), 0600), 0);

@@ -1,6 +1,8 @@
 // Program files between the store and the disk. Saving never truncates the
-// old file: a new one is written beside it and renamed over it when it is
-// complete, so a full disk or a failed write leaves the old program intact.
+// old file while its text exists nowhere else: a new one is written beside
+// it and renamed over it when it is complete (a file with several names is
+// rewritten in place only once a copy of its text is safe), so a full disk
+// or a failed write leaves the old program intact.
 #include "files/program_file.h"
 
 #include <fcntl.h>
@@ -286,7 +288,13 @@ void rewrite_linked(const std::string& target, std::string_view bytes) {
     old.append(block, size_t(n));
   }
   std::string copy;
-  int cfd = make_temp_beside(target, copy);
+  int cfd = -1;
+  try {
+    cfd = make_temp_beside(target, copy);
+  } catch (const Fault&) {
+    close(fd);
+    throw;
+  }
   if (!write_all(cfd, old) || fsync(cfd) != 0) {
     int err = errno;
     close(fd);
