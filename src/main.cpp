@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -16,6 +15,7 @@
 #include "platform/fault.h"
 #include "platform/headless_frontend.h"
 #include "platform/host_files.h"
+#include "platform/key_script_file.h"
 #include "platform/machine.h"
 #include "platform/options.h"
 #include "platform/terminal_frontend.h"
@@ -36,16 +36,8 @@ int complain(const std::string& message, int status) {
 
 // The key script: the --keys file, else standard input when it is no terminal.
 bool read_script(const PlatformOptions& o, std::string& text, std::string& error) {
-  if (!o.keys_file.empty()) {
-    std::ifstream in(o.keys_file, std::ios::binary);
-    if (!in) {
-      error = "не удаётся прочитать сценарий клавиш " + o.keys_file;
-      return false;
-    }
-    text.assign(std::istreambuf_iterator<char>(in), {});
-    return true;
-  }
-  if (!isatty(STDIN_FILENO)) text.assign(std::istreambuf_iterator<char>(std::cin), {});
+  if (!o.keys_file.empty()) return read_key_script_file(o.keys_file, text, error);
+  if (!isatty(STDIN_FILENO)) return read_key_script(STDIN_FILENO, "на стандартном вводе", text, error);
   return true;
 }
 
@@ -102,7 +94,8 @@ int main(int argc, char** argv) {
   const std::string dump_file = absolute(o.dump_file);
 
   Machine pc(frontend.get());
-  if (headless) headless->attach(pc);
+  // Keys typed ahead from the start are queued by the start-up, after its flush.
+  if (headless && o.time_limit) headless->set_time_limit(*o.time_limit);
   auto cx = std::make_unique<Context>(pc);
   cx->sh.exe_path = own_dos_path();
   install_services(*cx);

@@ -2,8 +2,12 @@
 // screen, the key script and what is left behind at the end.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <sstream>
 
+#include "platform/headless_frontend.h"
+#include "platform/key_script_file.h"
 #include "scenario.h"
 
 namespace torva {
@@ -41,7 +45,18 @@ TEST(EntryPoint, RefusalsEndWithStatusTwoAndAMessage) {
       {{"--screen=headless", "--keys=no-such.keys"}, "no-such.keys"},
       {{"--screen=terminal"}, "terminal"},  // standard input here is no terminal
       {{"--screen=terminal", "--dump=d"}, "headless"},
+      {{"--screen=terminal", "--time-limit=2"}, "headless"},
+      {{"--time-limit=0"}, "--time-limit"},
+      {{"--time-limit=2s"}, "2s"},
+      {{"--time-limit=-1"}, "-1"},
+      {{"--time-limit=nan"}, "nan"},
+      // Key scripts that are no text to read end at once, not by memory.
+      {{"--keys=."}, "каталог"},
+      {{"--keys=/dev/zero"}, "16 МБ"},
+      {{"--keys=huge.keys"}, "16 МБ"},
   };
+  s.write("huge.keys", "");
+  ASSERT_EQ(truncate(s.path("huge.keys").c_str(), off_t(kMaxKeyScriptBytes) + 1), 0);
   for (const Case& c : cases) {
     Result r = s.run_args(c.args);
     EXPECT_EQ(r.status, 2) << c.args[0];
@@ -82,6 +97,43 @@ TEST(EntryPoint, KeysFromStandardInputAndTheShownRowsOnStandardOutput) {
   Result waiting = s.run_args({"--screen=headless"}, "");
   EXPECT_EQ(waiting.status, 3);
   EXPECT_NE(waiting.out.find("<F1>"), std::string::npos);
+}
+
+constexpr const char* kEndless = "@a\r\nA=A+1\r\ngoto @a\r\n";
+
+// The interrupt typed ahead from the start survives the start-up's flush and
+// stops the run the command line asked for.
+TEST(EntryPoint, AKeyTypedAheadFromTheStartReachesTheRunOfTheTail) {
+  Session s;
+  s.write("LOOP.MRT", kEndless);
+  Result r = s.run("<Now><Ctrl+Bksp>", {"/R", "LOOP"});
+  EXPECT_EQ(r.status, 3);  // the editor then waits for keys
+  ASSERT_TRUE(r.has_dump) << r.err;
+  EXPECT_TRUE(r.dump.contains(r.dump.shown, "работа программы прервана")) << r.dump.text(r.dump.shown);
+  // From standard input too, as a grader's pipe gives it.
+  Result piped = s.run_args({"/R", "LOOP"}, "<Now><Ctrl+Bksp>");
+  EXPECT_EQ(piped.status, 3);
+  EXPECT_NE(piped.out.find("работа программы прервана"), std::string::npos) << piped.out;
+}
+
+TEST(EntryPoint, TimeLimitEndsAnEndlessRunWithItsStatusAndTheDump) {
+  Session s;
+  s.write("LOOP.MRT", kEndless);
+  // Real time: the loop never waits.
+  Result r = s.run("", {"--time-limit=0.3", "/R", "LOOP"});
+  EXPECT_EQ(r.status, kTimeLimitStatus);
+  ASSERT_TRUE(r.has_dump) << r.err;
+  EXPECT_EQ(r.err, "");
+  // Virtual time: each pass pauses a second (a tick more, as the clock
+  // steps), so the limit of 30 passes within 30 passes, long before 30 real
+  // seconds.
+  s.write("SLOW.MRT", "@a\r\nslep 1000\r\nA=A+1\r\nclsc\r\nlist A\r\ngoto @a\r\n");
+  Result slow = s.run("", {"--time-limit=30", "/R", "SLOW"});
+  EXPECT_EQ(slow.status, kTimeLimitStatus);
+  ASSERT_TRUE(slow.has_dump) << slow.err;
+  int passes = std::stoi(slow.dump.row(0, 1));
+  EXPECT_GE(passes, 27);
+  EXPECT_LE(passes, 29);
 }
 
 TEST(EntryPoint, TheTailArrivesUpperCased) {

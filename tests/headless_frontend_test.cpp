@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/cp866.h"
 #include "platform/fault.h"
@@ -106,6 +108,20 @@ TEST(KeyScript, ClearErrors) {
   }
 }
 
+// Each name is searched only up to its ">": a long line of names reads in
+// linear time, and a line end inside a name is still refused.
+TEST(KeyScript, AHundredThousandKeysOnOneLine) {
+  std::string line;
+  for (int i = 0; i < 100000; ++i) line += i % 2 ? "<Enter>" : "x<<";
+  std::vector<ScriptKey> keys = parse_key_script(line + "\n<F10>");
+  ASSERT_EQ(keys.size(), 150001u);
+  EXPECT_EQ(keys[0].key, Key::ch('x'));
+  EXPECT_EQ(keys[1].key, Key::ch('<'));
+  EXPECT_EQ(keys[2].key, Key::ch(13));
+  EXPECT_EQ(keys.back().key, Key::ext(scan::kF10));
+  EXPECT_NE(error_of(line + "<Ent\r\ner>"), "");
+}
+
 class Headless : public ::testing::Test {
  protected:
   void start(std::string_view script) {
@@ -161,6 +177,23 @@ TEST_F(Headless, FlushDiscardsATypedAheadKey) {
   pc->flush_keys();
   EXPECT_EQ(pc->poll_key(), std::nullopt);
   EXPECT_EQ(pc->wait_key(), Key::ch('c'));
+}
+
+TEST_F(Headless, TimeLimitEndsTheSessionByVirtualOrRealTime) {
+  start("");
+  fe->set_time_limit(10);
+  pc->pause(4);
+  pc->pause(5.9);
+  EXPECT_EQ(session_end_of([&] { pc->pause(0.2); }), kTimeLimitStatus);
+
+  start("");
+  fe->set_time_limit(0.05);
+  auto polls = [&] {
+    for (int i = 0; i < 1000; ++i) (void)pc->poll_key();
+  };
+  EXPECT_EQ(session_end_of(polls), -1);  // no real time has passed yet
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  EXPECT_EQ(session_end_of(polls), kTimeLimitStatus);
 }
 
 TEST_F(Headless, TimedWaitEndsAtOnceAndTakesNoKey) {

@@ -21,6 +21,10 @@ class Frontend {
   // without waiting.
   virtual void pump(Machine& pc) = 0;
 
+  // The start-up has discarded the keys typed before it began; keys typed
+  // ahead from the start are queued now, so that they reach the first run.
+  virtual void start_up_flushed(Machine& pc) { (void)pc; }
+
   // Blocks until the host delivers a key and returns it. `timeout` in seconds
   // (nullopt = no limit); returns nullopt when the time ran out. The headless
   // frontend ends the session (exit status 3) when its script has no key left

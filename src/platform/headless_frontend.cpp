@@ -1,10 +1,12 @@
 #include "platform/headless_frontend.h"
 
+#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <stdexcept>
 
 #include "platform/cp866.h"
+#include "platform/fault.h"
 #include "platform/host_clock.h"
 #include "platform/machine.h"
 
@@ -76,6 +78,11 @@ char32_t decode_utf8(std::string_view s, size_t& i) {
   return cp;
 }
 
+double steady_seconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
 std::string hex2(uint8_t b) {
   static const char digits[] = "0123456789abcdef";
   return {digits[b >> 4], digits[b & 15]};
@@ -125,9 +132,11 @@ std::vector<ScriptKey> parse_key_script(std::string_view s) {
         i += 2;
         continue;
       }
-      size_t close = s.find('>', i + 1);
-      size_t line_end = s.find_first_of("\r\n", i + 1);
-      if (close == std::string_view::npos || (line_end != std::string_view::npos && line_end < close))
+      // A name ends at the first ">", and a line end before it means the
+      // ">" is missing: only the name's own bytes are searched, so a long
+      // line of names reads in linear time.
+      size_t close = s.find_first_of(">\r\n", i + 1);
+      if (close == std::string_view::npos || s[close] != '>')
         throw std::invalid_argument("сценарий клавиш: \"<\" без \">\" в байте " + std::to_string(i + 1) +
                                     " (чтобы набрать \"<\", пишите <<)");
       std::string_view name = s.substr(i + 1, close - i - 1);
@@ -155,7 +164,8 @@ std::vector<ScriptKey> parse_key_script(std::string_view s) {
   return keys;
 }
 
-HeadlessFrontend::HeadlessFrontend(std::vector<ScriptKey> script) : script_(std::move(script)) {
+HeadlessFrontend::HeadlessFrontend(std::vector<ScriptKey> script)
+    : script_(std::move(script)), real_start_(steady_seconds()) {
   HostNow n = host_now();
   start_ = double(long(n.seconds));
   day_ = n.day;
@@ -164,6 +174,23 @@ HeadlessFrontend::HeadlessFrontend(std::vector<ScriptKey> script) : script_(std:
 }
 
 void HeadlessFrontend::attach(Machine& pc) { queue_typed_ahead(pc); }
+
+// A program in an endless loop polls the keyboard after every line, so the
+// pump is where real time is watched; reading the clock on every poll would
+// slow every run.
+void HeadlessFrontend::pump(Machine&) {
+  if (limit_ && ++pumps_ % 256 == 0) check_real_time();
+}
+
+void HeadlessFrontend::check_real_time() {
+  if (limit_ && steady_seconds() - real_start_ >= *limit_) throw SessionEnd{kTimeLimitStatus};
+}
+
+void HeadlessFrontend::sleep(double seconds) {
+  if (seconds > 0) elapsed_ += seconds;
+  if (limit_ && elapsed_ >= *limit_) throw SessionEnd{kTimeLimitStatus};
+  check_real_time();
+}
 
 void HeadlessFrontend::queue_typed_ahead(Machine& pc) {
   while (next_ < script_.size() && script_[next_].now) pc.push_key(script_[next_++].key);
@@ -176,6 +203,7 @@ std::optional<Key> HeadlessFrontend::next_key(Machine& pc, std::optional<double>
     sleep(*timeout);
     return std::nullopt;
   }
+  check_real_time();
   if (next_ >= script_.size()) pc.end_session(3);
   Key k = script_[next_++].key;
   queue_typed_ahead(pc);

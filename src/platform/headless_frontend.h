@@ -20,6 +20,9 @@ struct ScriptKey {
 // ends are ignored. Throws std::invalid_argument on an unknown <Name>.
 std::vector<ScriptKey> parse_key_script(std::string_view utf8);
 
+// Exit status of a session ended by its time limit.
+constexpr int kTimeLimitStatus = 4;
+
 class HeadlessFrontend : public Frontend {
  public:
   explicit HeadlessFrontend(std::vector<ScriptKey> script = {});
@@ -28,18 +31,22 @@ class HeadlessFrontend : public Frontend {
     return HeadlessFrontend(parse_key_script(utf8));
   }
 
-  // Must be called once the machine exists: queues leading <Now> keys.
+  // Queues leading <Now> keys; for callers that do not go through the
+  // start-up, which queues them after its flush.
   void attach(Machine& pc);
+  void start_up_flushed(Machine& pc) override { queue_typed_ahead(pc); }
+
+  // The session ends (kTimeLimitStatus) once this many seconds have passed,
+  // of virtual or of real time, whichever comes first.
+  void set_time_limit(double seconds) { limit_ = seconds; }
 
   void present(const Machine&, bool) override {}
-  void pump(Machine&) override {}
+  void pump(Machine&) override;
   std::optional<Key> next_key(Machine& pc, std::optional<double> timeout) override;
   double time_of_day() const override;
   void today(int& day, int& month, int& year) const override;
   // Virtual time only moves forward.
-  void sleep(double seconds) override {
-    if (seconds > 0) elapsed_ += seconds;
-  }
+  void sleep(double seconds) override;
 
   size_t keys_left() const { return script_.size() - next_; }
   double elapsed() const { return elapsed_; }
@@ -48,7 +55,11 @@ class HeadlessFrontend : public Frontend {
 
  private:
   void queue_typed_ahead(Machine& pc);
+  void check_real_time();
   std::vector<ScriptKey> script_;
+  std::optional<double> limit_;
+  double real_start_ = 0;  // steady clock at the session's start
+  unsigned pumps_ = 0;     // the real clock is read on every 256th pump only
   size_t next_ = 0;
   double start_ = 0;    // time of day when the session started
   double elapsed_ = 0;  // virtual seconds waited since then

@@ -1,5 +1,6 @@
 #include "platform/options.h"
 
+#include <cmath>
 #include <stdexcept>
 #include <string_view>
 
@@ -17,6 +18,20 @@ std::optional<std::string> value_of(std::string_view arg, std::string_view name)
 
 [[noreturn]] void bad(const std::string& message) {
   throw std::invalid_argument(message + " (torva --help перечисляет параметры)");
+}
+
+// A positive number of seconds, such as 2 or 0.5.
+double seconds_of(const std::string& v) {
+  size_t used = 0;
+  double s = 0;
+  try {
+    s = std::stod(v, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used == 0 || used != v.size() || !std::isfinite(s) || s <= 0)
+    bad("--time-limit= требует положительного числа секунд, а не \"" + v + "\"");
+  return s;
 }
 
 }  // namespace
@@ -44,6 +59,8 @@ PlatformOptions parse_platform_options(const std::vector<std::string>& args) {
     } else if (auto v = value_of(a, "--dump")) {
       if (v->empty()) bad("--dump= требует имени файла");
       o.dump_file = *v;
+    } else if (auto v = value_of(a, "--time-limit")) {
+      o.time_limit = seconds_of(*v);
     } else if (auto v = value_of(a, "--align")) {
       if (*v == "centre" || *v == "center") o.centre = true;
       else if (*v == "topleft") o.centre = false;
@@ -52,8 +69,9 @@ PlatformOptions parse_platform_options(const std::vector<std::string>& args) {
       bad("неизвестный параметр " + std::string(a));
     }
   }
-  if (o.screen && *o.screen != ScreenKind::headless && (!o.keys_file.empty() || !o.dump_file.empty()))
-    bad("--keys и --dump действуют только с --screen=headless");
+  if (o.screen && *o.screen != ScreenKind::headless &&
+      (!o.keys_file.empty() || !o.dump_file.empty() || o.time_limit))
+    bad("--keys, --dump и --time-limit действуют только с --screen=headless");
   o.tail = command_tail(std::vector<std::string>(args.begin() + long(i), args.end()));
   return o;
 }
@@ -71,7 +89,8 @@ std::string command_tail(const std::vector<std::string>& words) {
 
 ScreenKind choose_screen(const PlatformOptions& o, bool stdin_is_terminal) {
   if (o.screen) return *o.screen;
-  if (!o.keys_file.empty() || !o.dump_file.empty() || !stdin_is_terminal) return ScreenKind::headless;
+  if (!o.keys_file.empty() || !o.dump_file.empty() || o.time_limit || !stdin_is_terminal)
+    return ScreenKind::headless;
   return ScreenKind::terminal;
 }
 
@@ -88,6 +107,9 @@ std::string usage_text() {
          "                                     (без него: стандартный ввод, если это не терминал)\n"
          "  --dump=ФАЙЛ                        headless: снимок экранов в ФАЙЛ по окончании\n"
          "                                     (без него: строки показанной страницы на вывод)\n"
+         "  --time-limit=СЕКУНДЫ               headless: конец сеанса, когда пройдёт столько\n"
+         "                                     секунд (виртуального или реального времени,\n"
+         "                                     что раньше); снимок экранов пишется\n"
          "  --help                             эта справка\n"
          "  --                                 конец параметров платформы\n"
          "\n"
@@ -100,7 +122,8 @@ std::string usage_text() {
          "  Имя без точки получает расширение .MRT.\n"
          "\n"
          "Коды завершения: 0 - программа завершена; 2 - неверные параметры платформы;\n"
-         "3 - в сценарии headless кончились клавиши; 1 - внутренняя ошибка.\n";
+         "3 - в сценарии headless кончились клавиши; 4 - истекло время --time-limit;\n"
+         "1 - внутренняя ошибка.\n";
 }
 
 }  // namespace torva

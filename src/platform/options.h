@@ -13,6 +13,7 @@ struct PlatformOptions {
   std::optional<ScreenKind> screen;  // none given: chosen by choose_screen
   std::string keys_file;             // host path of the key script, "" = none
   std::string dump_file;             // host path of the dump, "" = none
+  std::optional<double> time_limit;  // headless: seconds, virtual or real, whichever first
   bool help = false;
   bool centre = true;                // terminal: centre the screen, else top-left
   std::string tail;                  // DOS command tail: CP866, upper case

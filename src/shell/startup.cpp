@@ -127,6 +127,7 @@ void start_up(Context& cx, const std::string& raw_tail) {
     clear_screen_80(cx);
     reset_run_state(cx);
     flush_keyboard(cx);
+    if (Frontend* fe = cx.pc.frontend()) fe->start_up_flushed(cx.pc);
   });
   if (cx.sh.start_mode != 0) {
     int loaded = 0;
