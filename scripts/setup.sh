@@ -4,6 +4,9 @@
 set -eu
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev)
 packages+=(console-setup-linux)  # the PSF console font the built-in 8x16 font is generated from
+packages+=(libncurses-dev)  # terminfo (libtinfo): what the terminal's Backspace sends
+packages+=(libvterm-dev)    # the screen of a host command run on a pseudo-terminal (dosc)
+packages+=(tmux)            # tests that play a real terminal (skipped without it)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

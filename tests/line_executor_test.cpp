@@ -551,11 +551,21 @@ TEST_F(Exec, EveryLetterFormThatSucceedsPolls) {
 }
 
 TEST_F(Exec, TheInterruptKeyStopsAfterTheLineDidItsWork) {
-  pc.push_key(Key::ch(keycode::kInterrupt));
+  // Ctrl+C, pressed out of a terminal user's habit, stops a run as well.
+  for (uint8_t code : {keycode::kInterrupt, keycode::kCtrlC}) {
+    SCOPED_TRACE(int(code));
+    var('A') = 0;
+    pc.push_key(Key::ch(code));
+    run("A=A+1");
+    EXPECT_EQ(var('A'), 1);
+    EXPECT_EQ(cx.sh.error_number, -1);
+    EXPECT_EQ(cx.sh.stop_message, ru("работа программы прервана"));
+  }
+  // Any other control key is only the last key.
+  pc.push_key(Key::ch(4));
   run("A=A+1");
-  EXPECT_EQ(var('A'), 1);
-  EXPECT_EQ(cx.sh.error_number, -1);
-  EXPECT_EQ(cx.sh.stop_message, ru("работа программы прервана"));
+  EXPECT_TRUE(cx.sh.stop_message.empty());
+  EXPECT_EQ(cx.sh.last_key, 4);
 }
 
 TEST_F(Exec, StringLinesAndFailedLinesDoNotPoll) {

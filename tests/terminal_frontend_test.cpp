@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <ostream>
 #include <string>
@@ -111,6 +112,11 @@ class PtyChild {
     while (pump(100)) {
     }
     return status_;
+  }
+
+  // Reads whatever comes for `ms` milliseconds.
+  void read_for(int ms) {
+    for (int i = 0; i < ms / 50; ++i) pump(50);
   }
 
   const std::string& out() const { return out_; }
@@ -250,6 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TerminalFrontend, KeysFromTheTerminalReachTheMachine) {
   PtyChild pty(80, 25);
   pty.start([] {
+    setenv("TERM", "xterm", 1);  // its Backspace sends DEL
     auto fe = make_terminal_frontend(TerminalOptions{});
     if (!fe) return 30;
     Machine pc(fe.get());
@@ -276,29 +283,47 @@ TEST(TerminalFrontend, KeysFromTheTerminalReachTheMachine) {
   EXPECT_TRUE(cooked(pty.modes()));
 }
 
-TEST(TerminalFrontend, BackspaceFollowsTheTerminalsEraseCharacter) {
-  PtyChild pty(80, 25);
-  pty.set_erase(8);  // this terminal's Backspace sends ^H
-  pty.start([] {
-    auto fe = make_terminal_frontend(TerminalOptions{});
-    if (!fe) return 30;
-    Machine pc(fe.get());
-    pc.text.print("READY");
-    try {
-      if (!(pc.wait_key() == Key::ch(keycode::kBackspace))) return 33;
-      if (!(pc.wait_key() == Key::ch(keycode::kInterrupt))) return 34;
-    } catch (const SessionEnd&) {
-      return 35;
-    }
-    fe->finish(pc, 0);
-    return 0;
-  });
-  ASSERT_TRUE(pty.wait_for("READY"));
-  pty.send("\x08\x7f");
-  int status = pty.finish();
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(pty.modes().c_cc[VERASE], 8) << "restored as it was";
+// Backspace is what the terminal's description says it sends; the other
+// code is Ctrl+Backspace, the interrupt key. Without a description to ask,
+// the erase character the terminal was set up with decides.
+TEST(TerminalFrontend, BackspaceFollowsTheTerminalsDescription) {
+  struct Case {
+    const char* term;
+    unsigned char erase;
+    const char* backspace;  // what the Backspace key sends
+  } cases[] = {
+      {"vt100", 127, "\x08"},          // key_backspace ^H wins over the erase character
+      {"xterm", 8, "\x7f"},            // key_backspace DEL
+      {"torva-no-such-term", 8, "\x08"},
+      {"torva-no-such-term", 127, "\x7f"},
+  };
+  for (const Case& c : cases) {
+    PtyChild pty(80, 25);
+    pty.set_erase(c.erase);
+    std::string term = c.term;
+    pty.start([term] {
+      setenv("TERM", term.c_str(), 1);
+      auto fe = make_terminal_frontend(TerminalOptions{});
+      if (!fe) return 30;
+      Machine pc(fe.get());
+      pc.text.print("READY");
+      try {
+        if (!(pc.wait_key() == Key::ch(keycode::kBackspace))) return 33;
+        if (!(pc.wait_key() == Key::ch(keycode::kInterrupt))) return 34;
+      } catch (const SessionEnd&) {
+        return 35;
+      }
+      fe->finish(pc, 0);
+      return 0;
+    });
+    ASSERT_TRUE(pty.wait_for("READY")) << c.term;
+    std::string other = c.backspace[0] == 8 ? "\x7f" : "\x08";
+    pty.send(c.backspace + other);
+    int status = pty.finish();
+    ASSERT_TRUE(WIFEXITED(status)) << c.term;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << c.term << " erase " << int(c.erase);
+    EXPECT_EQ(pty.modes().c_cc[VERASE], c.erase) << "restored as it was";
+  }
 }
 
 TEST(TerminalFrontend, ResizeRedrawsWhileWaitingForAKey) {
@@ -319,11 +344,52 @@ TEST(TerminalFrontend, ResizeRedrawsWhileWaitingForAKey) {
   ASSERT_TRUE(pty.wait_for("READY"));
   size_t mark = pty.out().size();
   pty.resize(60, 20);
-  ASSERT_TRUE(pty.wait_for("torva needs a terminal of at least 80x25 (now 60x20)", mark));
+  ASSERT_TRUE(pty.wait_for("сейчас 60x20", mark));
   mark = pty.out().size();
   pty.resize(100, 30);
   ASSERT_TRUE(pty.wait_for("READY", mark)) << "redrawn once large enough";
   EXPECT_NE(pty.out().find("\x1b[3;11H", mark), std::string::npos) << "centred in 100x30";
+  pty.send("q");
+  int status = pty.finish();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Keys typed while the screen is too small to show wait until it can be
+// seen, whether the machine waits for a key or polls for one.
+TEST(TerminalFrontend, KeysTypedWhileTooSmallWaitForTheScreen) {
+  PtyChild pty(80, 25);
+  pty.start([] {
+    auto fe = make_terminal_frontend(TerminalOptions{});
+    if (!fe) return 30;
+    Machine pc(fe.get());
+    pc.text.print("READY");
+    try {
+      if (pc.wait_key().code != 'x') return 33;
+      pc.text.print("GOT-X");
+      std::optional<Key> k;
+      while (!(k = pc.poll_key())) usleep(2000);
+      if (k->code != 'y') return 34;
+      pc.text.print("GOT-Y");
+      pc.present(true);
+      if (pc.wait_key().code != 'q') return 36;
+    } catch (const SessionEnd&) {
+      return 35;
+    }
+    fe->finish(pc, 0);
+    return 0;
+  });
+  ASSERT_TRUE(pty.wait_for("READY"));
+  for (auto [key, got] : {std::pair{"x", "GOT-X"}, std::pair{"y", "GOT-Y"}}) {
+    size_t mark = pty.out().size();
+    pty.resize(60, 20);
+    ASSERT_TRUE(pty.wait_for("сейчас 60x20", mark));
+    pty.send(key);
+    pty.read_for(300);
+    EXPECT_EQ(pty.out().find(got, mark), std::string::npos) << key << " acted on a hidden screen";
+    pty.resize(80, 25);
+    ASSERT_TRUE(pty.wait_for(got, mark)) << key << " reached the machine once the screen was back";
+  }
   pty.send("q");
   int status = pty.finish();
   ASSERT_TRUE(WIFEXITED(status));

@@ -79,6 +79,7 @@ const std::vector<Case>& cases() {
       {"CSI u: backspace", "\x1b[127u", {ch(8)}},
       {"CSI u: ctrl+letter and alt+letter", "\x1b[99;5u\x1b[120;3u", {ch(3), ext(45)}},
       {"modifyOtherKeys: ctrl+backspace", "\x1b[27;5;127~", {ch(127)}},
+      {"CSI u and modifyOtherKeys: ctrl+backspace as ^H", "\x1b[8;5u\x1b[27;5;8~", {ch(127), ch(127)}},
       // Text.
       {"Cyrillic to CP866", "\xd0\x90\xd1\x8f\xd0\x81", {ch(0x80), ch(0xEF), ch(0xF0)}},
       {"box drawing to CP866", "\xe2\x95\x94", {ch(0xC9)}},
@@ -87,7 +88,15 @@ const std::vector<Case>& cases() {
       // Esc and unknown input.
       {"lone esc", "\x1b", {ch(27)}},
       {"esc esc", "\x1b\x1b", {ch(27), ch(27)}},
-      {"esc then an arrow", "\x1b\x1b[A", {ch(27), ext(72)}},
+      // Esc before a whole sequence is Alt with that key (rxvt, "meta sends escape").
+      {"meta prefix: alt+F7 as rxvt sends it", "\x1b\x1b[18~", {ext(110)}},
+      {"meta prefix: alt+up, alt+F1 in SS3 form", "\x1b\x1b[A\x1b\x1bOP", {ext(152), ext(104)}},
+      {"meta prefix: Linux console alt+F5", "\x1b\x1b[[E", {ext(108)}},
+      {"meta prefix: CSI u letter", "\x1b\x1b[120u", {ext(45)}},
+      {"meta prefix on an alt key stays alt", "\x1b\x1b[18;3~", {ext(110)}},
+      {"three escs: the first is a key", "\x1b\x1b\x1b[18~", {ch(27), ext(110)}},
+      {"esc then alt+letter", "\x1b\x1bx", {ch(27), ext(45)}},
+      {"esc then a meta-prefixed report is dropped whole", "\x1b\x1b[?1;2cy", {ch('y')}},
       {"esc then a control key", "\x1b\x01", {ch(27), ch(1)}},
       {"esc O alone is alt+O", "\x1bO", {ext(24)}},
       {"unknown CSI swallowed whole", "\x1b[99~x\x1b[1;5X\x1b[?1;2cy", {ch('x'), ch('y')}},
@@ -161,6 +170,12 @@ TEST(KeyDecoder, EscFollowedSoonIsASequenceLateIsTwoKeys) {
   d.feed("\x1b", 1.0, out);
   d.feed("x", 1.0 + 2 * KeyDecoder::kEscTimeout, out);  // no tick in between
   EXPECT_EQ(show(out), "27 120");
+
+  // Esc pressed, and an arrow a while later: two keys, no Alt.
+  out.clear();
+  d.feed("\x1b", 2.0, out);
+  d.feed("\x1b[A", 2.0 + 2 * KeyDecoder::kEscTimeout, out);
+  EXPECT_EQ(show(out), "27 x72");
 }
 
 TEST(KeyDecoder, SlowSequenceKeepsItsTimeoutFromTheLatestByte) {

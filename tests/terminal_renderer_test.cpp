@@ -286,27 +286,36 @@ TEST(TerminalRenderer, CursorFollowsTheShownPage) {
   expect_shows(vt, t, 1, 10);
 }
 
+// Characters of a UTF-8 text.
+size_t chars_of(const std::string& utf8) {
+  size_t n = 0;
+  for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+// The message is Russian like every text the user sees, wrapped at word
+// ends to the terminal's width.
 TEST(TerminalRenderer, TooSmallTerminalShowsAMessageAndRecovers) {
   TextScreen t;
   fill_sample(t);
   TerminalRenderer r;
-  {
-    Vt vt(70, 20);
-    vt.apply(r.frame(t, 70, 20, true));
-    EXPECT_EQ(vt.row_text(0), "torva needs a terminal of at least 80x25 (now 70x20)");
-    EXPECT_FALSE(vt.cursor_visible());
-    EXPECT_EQ(r.frame(t, 70, 20, true), "") << "the message is not sent again";
-  }
-  {
-    Vt vt(18, 8);  // narrower than the message: wrapped at word ends
-    vt.apply(r.frame(t, 18, 8, true));
+  auto message = [](int cols, int rows) {
+    return "Окно терминала слишком мало для torva: нужно не меньше 80x25, сейчас " + std::to_string(cols) +
+           "x" + std::to_string(rows) + ". Нажатые клавиши ждут, пока окно не станет больше.";
+  };
+  for (auto [cols, rows] : {std::pair{70, 20}, std::pair{18, 12}, std::pair{79, 25}, std::pair{80, 24}}) {
+    SCOPED_TRACE(std::to_string(cols) + "x" + std::to_string(rows));
+    Vt vt(cols, rows);
+    vt.apply(r.frame(t, cols, rows, true));
     std::string joined;
-    for (int row = 0; row < 8; ++row) {
+    for (int row = 0; row < rows; ++row) {
       std::string line = vt.row_text(row);
-      EXPECT_LE(line.size(), 18u);
+      EXPECT_LE(chars_of(line), size_t(cols));
       if (!line.empty()) joined += (joined.empty() ? "" : " ") + line;
     }
-    EXPECT_EQ(joined, "torva needs a terminal of at least 80x25 (now 18x8)");
+    EXPECT_EQ(joined, message(cols, rows));
+    EXPECT_FALSE(vt.cursor_visible());
+    EXPECT_EQ(r.frame(t, cols, rows, true), "") << "the message is not sent again";
   }
   Vt vt(80, 25);
   vt.apply(r.frame(t, 80, 25, true));

@@ -309,7 +309,7 @@ void poll_keyboard(Context& cx) {
   if (!k) return;
   if (k->extended()) {
     cx.sh.last_key = float(k->scan) * 256;
-  } else if (k->code == keycode::kInterrupt) {
+  } else if (stops_run(*k)) {
     raise_error(cx, -1, cx.sh.error_column);
   } else {
     cx.sh.last_key = float(k->code);

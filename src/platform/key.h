@@ -14,7 +14,13 @@ struct Key {
 };
 
 namespace keycode {
-constexpr uint8_t kBackspace = 8, kTab = 9, kEnter = 13, kEsc = 27, kInterrupt = 127;
+constexpr uint8_t kCtrlC = 3, kBackspace = 8, kTab = 9, kEnter = 13, kEsc = 27, kInterrupt = 127;
+}
+
+// Keys that stop a running program: the interrupt key, and Ctrl+C, which
+// terminal users press out of habit. Elsewhere Ctrl+C is an ordinary key.
+constexpr bool stops_run(Key k) {
+  return k.code != 0 && (k.code == keycode::kInterrupt || k.code == keycode::kCtrlC);
 }
 
 namespace scan {

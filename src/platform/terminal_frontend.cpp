@@ -18,12 +18,15 @@
 #include "platform/terminal_keys.h"
 #include "platform/terminal_renderer.h"
 #include "platform/terminal_session.h"
+#include "platform/terminfo_keys.h"
 
 namespace torva {
 namespace {
 
 // At most one frame in this time unless forced: about 60 a second.
 constexpr double kFrameInterval = 0.016;
+// Keys held while the terminal is too small, at most.
+constexpr size_t kMaxHeldKeys = 4096;
 // The interpreter polls the keyboard after every line; the terminal is read
 // at most this often so that the poll stays a clock check.
 constexpr double kPumpInterval = 0.005;
@@ -40,11 +43,18 @@ bool terminal_knows_cursor_shapes() {
   return std::strncmp(term, "linux", 5) != 0 && std::strcmp(term, "dumb") != 0;
 }
 
+// What the terminal's description says its Backspace sends; the erase
+// character it was set up with when the description does not say.
+bool backspace_is_ctrl_h(const TerminalSession& session) {
+  std::optional<unsigned char> kbs = terminfo_backspace(std::getenv("TERM"));
+  return (kbs ? *kbs : session.erase_char()) == 8;
+}
+
 class TerminalFrontend final : public Frontend {
  public:
   TerminalFrontend(std::unique_ptr<TerminalSession> session, TerminalOptions options, bool shapes)
       : session_(std::move(session)), options_(options), renderer_(shapes),
-        decoder_(session_->erase_char() == 8) {
+        decoder_(backspace_is_ctrl_h(*session_)) {
     session_->size(cols_, rows_);
   }
   ~TerminalFrontend() override { session_->restore(); }
@@ -67,6 +77,7 @@ class TerminalFrontend final : public Frontend {
     last_pump_ = t;
     read_input(t);
     decoder_.tick(t, keys_);
+    if (too_small()) return;  // held until the screen can be seen
     for (Key k : keys_) pc.push_key(k);
     keys_.clear();
   }
@@ -81,7 +92,7 @@ class TerminalFrontend final : public Frontend {
       last_pump_ = t;
       if (!read_input(t)) pc.end_session(3);  // the terminal is gone: no key will ever come
       decoder_.tick(t, keys_);
-      if (!keys_.empty()) {
+      if (!keys_.empty() && !too_small()) {
         Key first = keys_.front();
         for (size_t i = 1; i < keys_.size(); ++i) pc.push_key(keys_[i]);
         keys_.clear();
@@ -161,6 +172,10 @@ class TerminalFrontend final : public Frontend {
     last_frame_ = t;
   }
 
+  // Keys typed while the screen cannot be shown wait for it: they would
+  // act on a program the user does not see.
+  bool too_small() const { return cols_ < TerminalRenderer::kCols || rows_ < TerminalRenderer::kRows; }
+
   bool take_resize() {
     if (!session_->take_redraw()) return false;
     session_->size(cols_, rows_);
@@ -178,7 +193,9 @@ class TerminalFrontend final : public Frontend {
       ssize_t n = ::read(session_->input_fd(), buf, sizeof buf);
       if (n > 0) {
         got = true;
-        decoder_.feed(std::string_view(buf, size_t(n)), t, keys_);
+        // Keys held for a too-small screen are bounded: a paste beyond
+        // this is not typing.
+        if (keys_.size() < kMaxHeldKeys) decoder_.feed(std::string_view(buf, size_t(n)), t, keys_);
         if (size_t(n) < sizeof buf) break;
         continue;
       }

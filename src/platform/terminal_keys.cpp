@@ -178,6 +178,7 @@ void KeyDecoder::reset() {
   overlong_ = false;
   need_ = 0;
   alt_ = false;
+  meta_ = false;
 }
 
 void KeyDecoder::feed(std::string_view bytes, double now, std::vector<Key>& out) {
@@ -196,12 +197,24 @@ std::optional<double> KeyDecoder::deadline() const {
   return last_ + kEscTimeout;
 }
 
-// Nothing more came: a lone Esc is the key, "Esc O" is Alt+O (Alt with a
-// capital o); anything else unfinished is dropped rather than guessed at.
+// Nothing more came: a lone Esc is the key (two when it was pressed twice),
+// "Esc O" is Alt+O (Alt with a capital o); anything else unfinished is
+// dropped rather than guessed at.
 void KeyDecoder::settle(std::vector<Key>& out) {
-  if (state_ == State::kEsc) out.push_back(Key::ch(keycode::kEsc));
-  else if (state_ == State::kSs3 && params_.empty()) out.push_back(Key::ext(scan::alt_letter('O')));
+  if (state_ == State::kEsc) {
+    if (meta_) out.push_back(Key::ch(keycode::kEsc));
+    out.push_back(Key::ch(keycode::kEsc));
+  } else if (state_ == State::kSs3 && params_.empty()) {
+    if (meta_) out.push_back(Key::ch(keycode::kEsc));
+    out.push_back(Key::ext(scan::alt_letter('O')));
+  }
   reset();
+}
+
+// An Esc held back as a possible meta prefix turns out to be the Esc key.
+void KeyDecoder::release_meta(std::vector<Key>& out) {
+  if (meta_) out.push_back(Key::ch(keycode::kEsc));
+  meta_ = false;
 }
 
 void KeyDecoder::byte(uint8_t b, std::vector<Key>& out) {
@@ -216,17 +229,23 @@ void KeyDecoder::byte(uint8_t b, std::vector<Key>& out) {
       } else if (b == 'O') {
         state_ = State::kSs3;
       } else if (b == 27) {
-        out.push_back(Key::ch(keycode::kEsc));  // Esc pressed twice; the second may start a sequence
+        // Esc before a whole key sequence is that key with Alt (rxvt and
+        // "meta sends escape" terminals); a third Esc makes the first a key.
+        release_meta(out);
+        meta_ = true;
       } else if (b >= 0xC2 && b <= 0xF4) {
+        release_meta(out);
         reset();
         alt_ = true;
         ground(b, out);
       } else if (b < 32 && b != 13 && b != 8) {
         // Esc then a control key, typed quickly: both are keys.
+        release_meta(out);
         reset();
         out.push_back(Key::ch(keycode::kEsc));
         ground(b, out);
       } else {
+        release_meta(out);
         reset();
         char_key(b, Mods{false, true, false}, out);
       }
@@ -258,11 +277,13 @@ void KeyDecoder::byte(uint8_t b, std::vector<Key>& out) {
       }
       return;
 
-    case State::kLinuxF:  // the Linux console's F1..F5: Esc [ [ A..E
+    case State::kLinuxF: {  // the Linux console's F1..F5: Esc [ [ A..E
+      bool meta = meta_;
       reset();
-      if (b >= 'A' && b <= 'E') out.push_back(named_key(Named(kF1 + (b - 'A')), Mods{}));
+      if (b >= 'A' && b <= 'E') out.push_back(named_key(Named(kF1 + (b - 'A')), Mods{false, meta, false}));
       else if (b < 0x20 || b > 0x7E) ground(b, out);
       return;
+    }
 
     case State::kUtf8:
       if ((b & 0xC0) != 0x80) {
@@ -315,34 +336,36 @@ void KeyDecoder::finish_utf8(std::vector<Key>& out) {
 
 void KeyDecoder::finish_csi(uint8_t final, std::vector<Key>& out) {
   std::string p = params_;
+  bool meta = meta_;
   reset();
   // Private forms (mouse reports, replies to queries) and intermediates are
   // no keys.
   for (char c : p)
     if (c < '0' || c > ';') return;
   std::vector<int> n = numbers(p);
-  int mod = n.size() > 1 ? n[1] : 1;
+  Mods m = mods_of(n.size() > 1 ? n[1] : 1);
+  m.alt = m.alt || meta;
   if (final == '~') {
     if (n[0] == 27 && n.size() > 2) {  // xterm's modifyOtherKeys: 27;mod;char~
-      char_key(char32_t(n[2]), mods_of(n[1]), out);
+      char_key(char32_t(n[2]), m, out);
       return;
     }
     Named k = tilde_key(n[0]);
-    if (k != kNone) out.push_back(named_key(k, mods_of(mod)));
+    if (k != kNone) out.push_back(named_key(k, m));
     return;
   }
   // rxvt marks modifiers by the final byte: ^ Ctrl, $ Shift, @ Ctrl+Shift.
   if (final == '^' || final == '$' || final == '@') {
     Named k = tilde_key(n[0]);
-    if (k != kNone) out.push_back(named_key(k, Mods{final != '^', false, final != '$'}));
+    if (k != kNone) out.push_back(named_key(k, Mods{final != '^', meta, final != '$'}));
     return;
   }
   if (final >= 'a' && final <= 'd' && p.empty()) {  // rxvt's Shift+arrows
-    out.push_back(named_key(letter_key(uint8_t(final - 'a' + 'A')), Mods{}));
+    out.push_back(named_key(letter_key(uint8_t(final - 'a' + 'A')), Mods{false, meta, false}));
     return;
   }
   if (final == 'u') {
-    char_key(char32_t(n[0]), mods_of(mod), out);
+    char_key(char32_t(n[0]), m, out);
     return;
   }
   if (final == 'Z') {
@@ -350,25 +373,27 @@ void KeyDecoder::finish_csi(uint8_t final, std::vector<Key>& out) {
     return;
   }
   Named k = letter_key(final);
-  if (k != kNone) out.push_back(named_key(k, mods_of(mod)));
+  if (k != kNone) out.push_back(named_key(k, m));
 }
 
 // Esc O: the application cursor mode and the keypad's application mode.
 void KeyDecoder::finish_ss3(uint8_t final, std::vector<Key>& out) {
   std::string p = params_;
+  bool meta = meta_;
   reset();
   for (char c : p)
     if (c < '0' || c > ';') return;
   std::vector<int> n = numbers(p);
   // Some terminals put the modifier right after "Esc O" ("Esc O 5 P").
-  int mod = n.size() > 1 ? n[1] : (p.empty() ? 1 : n[0]);
+  Mods m = mods_of(n.size() > 1 ? n[1] : (p.empty() ? 1 : n[0]));
+  m.alt = m.alt || meta;
   Named k = letter_key(final);
   if (k != kNone) {
-    out.push_back(named_key(k, mods_of(mod)));
+    out.push_back(named_key(k, m));
     return;
   }
   if (!p.empty()) return;
-  if (final >= 'a' && final <= 'd') out.push_back(named_key(letter_key(uint8_t(final - 'a' + 'A')), Mods{false, false, true}));  // rxvt's Ctrl+arrows
+  if (final >= 'a' && final <= 'd') out.push_back(named_key(letter_key(uint8_t(final - 'a' + 'A')), Mods{false, meta, true}));  // rxvt's Ctrl+arrows
   else if (final == 'M') out.push_back(Key::ch(keycode::kEnter));
   else if (final >= 'j' && final <= 'y') out.push_back(Key::ch(uint8_t("*+,-./0123456789"[final - 'j'])));
   else if (final == 'X') out.push_back(Key::ch('='));

@@ -38,6 +38,7 @@ class KeyDecoder {
   void byte(uint8_t b, std::vector<Key>& out);
   void ground(uint8_t b, std::vector<Key>& out);
   void settle(std::vector<Key>& out);
+  void release_meta(std::vector<Key>& out);
   void finish_csi(uint8_t final, std::vector<Key>& out);
   void finish_ss3(uint8_t final, std::vector<Key>& out);
   void finish_utf8(std::vector<Key>& out);
@@ -51,6 +52,7 @@ class KeyDecoder {
   int need_ = 0;           // continuation bytes still expected
   char32_t min_cp_ = 0;    // smallest code point of that length (shorter is overlong)
   bool alt_ = false;       // the UTF-8 character followed an Esc
+  bool meta_ = false;      // an Esc came before the Esc that began this sequence
   double last_ = 0;        // arrival of the latest byte of the unfinished sequence
 };
 

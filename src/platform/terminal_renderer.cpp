@@ -57,35 +57,37 @@ void TerminalRenderer::too_small(std::string& out, int cols, int rows) {
   message_ = true;
   cols_ = cols;
   rows_ = rows;
-  std::string text = "torva needs a terminal of at least " + std::to_string(kCols) + "x" +
-                     std::to_string(kRows) + " (now " + std::to_string(cols) + "x" +
-                     std::to_string(rows) + ")";
-  // Word-wrapped, since a line longer than the terminal would be cut off.
-  int width = cols > 0 ? cols : 1;
+  std::string text = "Окно терминала слишком мало для torva: нужно не меньше " + std::to_string(kCols) +
+                     "x" + std::to_string(kRows) + ", сейчас " + std::to_string(cols) + "x" +
+                     std::to_string(rows) + ". Нажатые клавиши ждут, пока окно не станет больше.";
+  // Word-wrapped, since a line longer than the terminal would be cut off;
+  // in CP866 a character is a byte.
+  size_t width = cols > 0 ? size_t(cols) : 1;
   std::string line;
   int row = 0;
   auto flush = [&] {
     if (row < rows && !line.empty()) {
       move(out, row, 0);
-      out += line;
+      out += cp866_to_utf8(line);
       at_row_ = at_col_ = -1;
     }
     ++row;
     line.clear();
   };
+  const std::string all = ru(text);
   size_t i = 0;
-  while (i < text.size()) {
-    size_t j = text.find(' ', i);
-    if (j == std::string::npos) j = text.size();
-    std::string word = text.substr(i, j - i);
+  while (i < all.size()) {
+    size_t j = all.find(' ', i);
+    if (j == std::string::npos) j = all.size();
+    std::string word = all.substr(i, j - i);
     i = j + 1;
-    while (int(word.size()) > width) {  // a word wider than the terminal
+    while (word.size() > width) {  // a word wider than the terminal
       if (!line.empty()) flush();
       line = word.substr(0, width);
       word = word.substr(width);
       flush();
     }
-    if (!line.empty() && int(line.size() + 1 + word.size()) > width) flush();
+    if (!line.empty() && line.size() + 1 + word.size() > width) flush();
     if (!line.empty()) line += ' ';
     line += word;
   }
