@@ -143,5 +143,29 @@ TEST(FileSessions, EditFromTheCommandLineAndSaveAtTheExit) {
   EXPECT_EQ(s.read("Prog.mrt"), saved_demo());
 }
 
+// A load replaces the program, so a changed one is offered for saving first,
+// as the exit does; an empty answer goes on to the load.
+TEST(FileSessions, LoadOverAChangedProgramOffersTheSaveFirst) {
+  const char* kLoadPrompt = "введите имя файла (и путь) для чтения с диска:";
+  Session s;
+  s.write("Prog.mrt", demo_program());
+  auto offered = s.run("<F10><F3>", {"/E", "PROG"});
+  ASSERT_TRUE(offered.has_dump) << offered.err;
+  EXPECT_EQ(offered.dump.row(0, 1), "введите имя файла (и путь) для записи на диск:");
+  EXPECT_EQ(offered.dump.row(0, 2), "PROG.MRT");
+
+  auto declined = s.run("<F10><F3><Esc><Enter>", {"/E", "PROG"});
+  EXPECT_EQ(declined.dump.row(0, 1), kLoadPrompt) << declined.dump.text(0);
+  EXPECT_EQ(s.read("Prog.mrt"), demo_program());
+
+  auto saved = s.run("<F10><F3><Enter>", {"/E", "PROG"});
+  EXPECT_EQ(saved.dump.row(0, 1), kLoadPrompt) << saved.dump.text(0);
+  EXPECT_EQ(s.read("Prog.mrt"), saved_demo());
+
+  // A program never changed goes straight to the load.
+  auto unchanged = s.run("<F3>");
+  EXPECT_EQ(unchanged.dump.row(0, 1), kLoadPrompt) << unchanged.dump.text(0);
+}
+
 }  // namespace
 }  // namespace torva

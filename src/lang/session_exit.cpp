@@ -18,12 +18,16 @@ void edit_at_cursor(Context& cx) {
   cx.sh.modified = -1;
 }
 
-void exit_program(Context& cx) {
+void offer_save(Context& cx) {
   // A save that failed or was refused is offered again: a changed program is
   // given up only when the user answers the prompt with an empty name.
   if (cx.services.file_dialog)
     while (cx.sh.modified < 0 && cx.services.file_dialog(cx, -1) == 0) {
     }
+}
+
+void exit_program(Context& cx) {
+  offer_save(cx);
   if (cx.sh.temp_screen_files) delete_matching(cx.sh.work_stem + "*.tmp");
   TextScreen& t = cx.pc.text;
   t.set_active_page(0);

@@ -9,6 +9,10 @@ struct Context;
 // modified.
 void edit_at_cursor(Context& cx);
 
+// A changed program is offered for saving until it is saved or the user
+// answers with an empty name.
+void offer_save(Context& cx);
+
 // Offers to save, removes temporary screen files, restores the screen and
 // ends the session.
 [[noreturn]] void exit_program(Context& cx);

@@ -57,6 +57,10 @@ bool act(Context& cx, uint8_t scan_code) {
       return true;
     case scan::kF3:
       clear_screen_80(cx);
+      // The load replaces the program: a changed one is offered for saving
+      // first, as at the exit.
+      offer_save(cx);
+      clear_screen_80(cx);
       if (cx.services.file_dialog && cx.services.file_dialog(cx, 1) != 0) {
         cx.sh.current_line = 0;
         cx.sh.trace = false;
