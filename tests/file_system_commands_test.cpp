@@ -418,7 +418,7 @@ TEST_F(HostCommand, OutputAppearsOnTheScreenAsItWouldOnAConsole) {
       {"printf 'a\\tb\\tc\\n'", {"a       b       c", ""}},
       {"printf 'no newline'", {"no newline", ""}},
       {"exit 3", {"", ""}},
-      {"cat; read x; echo \"in:$x\"", {"in:", ""}},  // standard input is empty
+      {"printf 'ab\\rc\\n\\033[1;33mYE\\033[0m!\\n'", {"cb", "YE!", ""}},  // a terminal's CR and colours
   };
   for (const Case& c : cases) {
     CommandBench b;
@@ -430,6 +430,45 @@ TEST_F(HostCommand, OutputAppearsOnTheScreenAsItWouldOnAConsole) {
     EXPECT_EQ(b.cx.mem.var[1], 5);
     EXPECT_EQ(b.cx.mem.str[4], utf8_to_cp866(c.command));
   }
+}
+
+// The command runs on a terminal of its own: it reads what is typed, which
+// it echoes as a terminal does; a script's keys go to it only while it
+// waits for one, so keys meant for later stay in the script.
+TEST_F(HostCommand, KeysTypedGoToTheCommandAsAtItsPrompt) {
+  using Rows = std::vector<std::string>;
+  struct Case {
+    const char* command;
+    const char* keys;
+    Rows screen;
+    size_t keys_left;
+  } cases[] = {
+      {"printf 'name? '; read x; echo got $x", "Иван<Enter>q", {"name? Иван", "got Иван", ""}, 1},
+      {"cat; read x; echo \"in:$x\"", "abc<Enter><Ctrl+D>zz<Enter>", {"abc", "abc", "zz", "in:zz", ""}, 0},
+      {"read a; sleep 0.3; read b; echo $b$a", "1<Enter>2<Enter>", {"1", "2", "21", ""}, 0},
+      {"echo no input wanted", "x<Enter>", {"no input wanted", ""}, 2},
+      {"read x; echo [$x]", "ab<Bksp>c<Enter>", {"ac", "[ac]", ""}, 0},  // Backspace erases
+  };
+  for (const Case& c : cases) {
+    CommandBench b(c.keys);
+    b.cx.mem.str[4] = utf8_to_cp866(c.command);
+    b.run("dosc $4");
+    EXPECT_FALSE(b.failed()) << c.command;
+    EXPECT_EQ(rows(b, int(c.screen.size())), c.screen) << c.command;
+    EXPECT_EQ(b.fe.keys_left(), c.keys_left) << c.command;
+  }
+}
+
+TEST_F(HostCommand, ACommandWaitingForKeysTheScriptLacksEndsTheSession) {
+  CommandBench b("");
+  b.cx.mem.str[4] = "read x";
+  int status = -1;
+  try {
+    b.run("dosc $4");
+  } catch (const SessionEnd& e) {
+    status = e.status;
+  }
+  EXPECT_EQ(status, 3);
 }
 
 TEST_F(HostCommand, OutputContinuesAtTheCursorInTheCurrentColours) {

@@ -20,6 +20,9 @@
 #include "platform/cp866.h"
 #include "platform/fault.h"
 #include "platform/host_files.h"
+#include "platform/host_terminal_view.h"
+#include "platform/machine.h"
+#include "platform/pty_command.h"
 
 extern char** environ;
 
@@ -35,19 +38,6 @@ std::string host_text(const std::string& cp866) {
     else out += cp866_to_utf8(std::string_view(&c, 1));
   }
   return out;
-}
-
-// Length of the longest prefix that ends on a whole UTF-8 character, so a
-// character split between two reads is converted once it is complete.
-size_t whole_characters(const std::string& s) {
-  size_t n = s.size();
-  for (size_t back = 1; back <= 3 && back <= n; ++back) {
-    unsigned char c = static_cast<unsigned char>(s[n - back]);
-    if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back
-    size_t need = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
-    return need > back ? n - back : n;
-  }
-  return n;
 }
 
 // Spawn settings shared by both ways: the child gets default handling of
@@ -168,61 +158,56 @@ void print_host_text(Context& cx, const std::string& utf8) {
 }
 
 int run_host_command(Context& cx, const std::string& shell, const std::string& command) {
-  int p[2];
-  if (pipe2(p, O_CLOEXEC) != 0) raise_errno_fault();
-  Fd out{p[0]}, in{p[1]};
-  SpawnSetup s(true);
-  posix_spawn_file_actions_addopen(&s.actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&s.actions, in.fd, 1);
-  posix_spawn_file_actions_adddup2(&s.actions, in.fd, 2);
-  pid_t pid = spawn(s, shell, {shell, "-c", command});
-  ChildGuard guard{pid, true};
-  close(in.fd);
-  in.fd = -1;
-  fcntl(out.fd, F_SETFL, fcntl(out.fd, F_GETFL) | O_NONBLOCK);
-
-  std::string pending;
-  // Reads what is there; false once every writer has gone.
-  auto drain = [&] {
-    char buf[4096];
-    for (;;) {
-      ssize_t n = read(out.fd, buf, sizeof buf);
-      if (n > 0) pending.append(buf, size_t(n));
-      else if (n < 0 && errno == EINTR) continue;
-      else return n != 0;
+  Machine& pc = cx.pc;
+  HostTerminalView view(pc.text, [&pc] { pc.bell(); });
+  PtyCommand child(shell, command, view.cols(), view.rows());
+  // A script's key goes to the command only when it waits for one, and once
+  // its output has settled, so that keys meant for later stay in the script.
+  Frontend* fe = pc.frontend();
+  const bool scripted = fe && fe->hands_keys_on_wait();
+  constexpr int kQuietRounds = 3;  // of kRound seconds
+  constexpr double kRound = 0.02;
+  int quiet = 0;
+  bool interrupted = false;
+  auto take = [&](Key k) {
+    if (!k.extended() && k.code == keycode::kInterrupt) {
+      child.interrupt();
+      interrupted = true;
+    } else {
+      child.type(view.bytes_of(k));
     }
   };
-  std::vector<Key> typed;  // keys typed meanwhile, queued again afterwards
-  std::optional<int> status;
-  int interrupts = 0;
-  for (bool open = true; open;) {
-    pollfd pf{out.fd, POLLIN, 0};
-    poll(&pf, 1, 50);
-    open = drain();
-    // Something it started in the background may hold the pipe open: the
-    // command is over when the shell itself has ended and its output is in.
-    if (open && (status = reap(pid, false))) open = (drain(), false);
-    size_t whole = whole_characters(pending);
-    if (whole > 0) {
-      print_host_text(cx, pending.substr(0, whole));
-      pending.erase(0, whole);
+  std::string out;
+  for (;;) {
+    child.wait_output(kRound);
+    out.clear();
+    bool open = child.read_output(out);
+    if (!out.empty()) {
+      view.show(out);
+      quiet = 0;
+    } else {
+      ++quiet;
     }
-    while (std::optional<Key> k = cx.pc.poll_key()) {
-      typed.push_back(*k);
-      if (!k->extended() && k->code == keycode::kInterrupt && !status) {
-        kill(-pid, ++interrupts == 1 ? SIGTERM : SIGKILL);
-        // A stopped command (one that reached for the terminal is) takes
-        // the end only once it runs again.
-        kill(-pid, SIGCONT);
-      }
+    // Something it started in the background may hold the terminal open:
+    // the command is over when the shell itself has ended and its output
+    // is in.
+    if (!open || (child.ended() && out.empty())) break;
+    while (std::optional<Key> k = pc.poll_key()) take(*k);
+    if (scripted && !interrupted && quiet >= kQuietRounds && !child.ended() && child.waiting_for_input()) {
+      take(pc.wait_key());
+      quiet = 0;
     }
-    cx.pc.present();
+    pc.present();
   }
-  if (!pending.empty()) print_host_text(cx, pending);
-  if (!status) status = reap(pid, true);
-  guard.done = true;
-  for (Key k : typed) cx.pc.push_key(k);
-  cx.pc.present(true);
+  std::optional<int> status = child.ended();
+  while (!status) {  // it closed the terminal but runs on
+    child.wait_output(kRound);
+    while (std::optional<Key> k = pc.poll_key()) take(*k);
+    status = child.ended();
+  }
+  // The interrupt that ended the command ends the run too.
+  if (interrupted) pc.push_key(Key::ch(keycode::kInterrupt));
+  pc.present(true);
   return *status;
 }
 

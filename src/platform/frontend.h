@@ -31,6 +31,10 @@ class Frontend {
   // for an unlimited wait.
   virtual std::optional<Key> next_key(Machine& pc, std::optional<double> timeout) = 0;
 
+  // True when keys come one at a time, each to a wait for a key (a key
+  // script), so that a poll finds none: who waits for a key must say so.
+  virtual bool hands_keys_on_wait() const { return false; }
+
   // Seconds since midnight of the host clock (virtual in headless mode) and
   // the calendar date of today.
   virtual double time_of_day() const = 0;

@@ -1,6 +1,5 @@
 #include "platform/headless_frontend.h"
 
-#include <chrono>
 #include <cmath>
 #include <ctime>
 #include <stdexcept>
@@ -78,9 +77,12 @@ char32_t decode_utf8(std::string_view s, size_t& i) {
   return cp;
 }
 
+// The coarse clock (a few milliseconds fine) costs little enough to be read
+// on every poll of the keyboard.
 double steady_seconds() {
-  using namespace std::chrono;
-  return duration<double>(steady_clock::now().time_since_epoch()).count();
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
 std::string hex2(uint8_t b) {
@@ -176,11 +178,8 @@ HeadlessFrontend::HeadlessFrontend(std::vector<ScriptKey> script)
 void HeadlessFrontend::attach(Machine& pc) { queue_typed_ahead(pc); }
 
 // A program in an endless loop polls the keyboard after every line, so the
-// pump is where real time is watched; reading the clock on every poll would
-// slow every run.
-void HeadlessFrontend::pump(Machine&) {
-  if (limit_ && ++pumps_ % 256 == 0) check_real_time();
-}
+// pump is where real time is watched.
+void HeadlessFrontend::pump(Machine&) { check_real_time(); }
 
 void HeadlessFrontend::check_real_time() {
   if (limit_ && steady_seconds() - real_start_ >= *limit_) throw SessionEnd{kTimeLimitStatus};

@@ -40,6 +40,7 @@ class HeadlessFrontend : public Frontend {
   // of virtual or of real time, whichever comes first.
   void set_time_limit(double seconds) { limit_ = seconds; }
 
+  bool hands_keys_on_wait() const override { return true; }
   void present(const Machine&, bool) override {}
   void pump(Machine&) override;
   std::optional<Key> next_key(Machine& pc, std::optional<double> timeout) override;
@@ -59,7 +60,6 @@ class HeadlessFrontend : public Frontend {
   std::vector<ScriptKey> script_;
   std::optional<double> limit_;
   double real_start_ = 0;  // steady clock at the session's start
-  unsigned pumps_ = 0;     // the real clock is read on every 256th pump only
   size_t next_ = 0;
   double start_ = 0;    // time of day when the session started
   double elapsed_ = 0;  // virtual seconds waited since then
