@@ -547,14 +547,33 @@ TEST_F(HostCommand, AShellThatCannotStartIsAFault) {
 }
 
 TEST_F(HostCommand, TheInterruptKeyEndsTheCommandAndStaysQueued) {
-  CommandBench b("<Now><Ctrl+Bksp>");
-  b.cx.mem.str[1] = "sleep 60; echo late";
+  // A command that waits, and one that writes without end.
+  for (const char* command : {"sleep 60; echo late", "yes"}) {
+    CommandBench b("<Now><Ctrl+Bksp>");
+    b.cx.mem.str[1] = command;
+    b.run("dosc $1");
+    EXPECT_FALSE(b.failed()) << command;
+    EXPECT_EQ(b.row_text(1).find("late"), std::string::npos) << command;
+    std::optional<Key> k = b.pc.poll_key();
+    ASSERT_TRUE(k.has_value()) << command;
+    EXPECT_EQ(k->code, keycode::kInterrupt) << command;
+  }
+}
+
+// At the bottom the command's lines scroll the page, the program's text
+// with them, as a terminal scrolls; cells it never wrote keep theirs.
+TEST_F(HostCommand, OutputScrollsTheProgramsScreen) {
+  CommandBench b;
+  b.pc.text.locate(10, 1);
+  b.pc.text.print("kept");
+  b.pc.text.locate(25, 1);
+  b.cx.mem.str[1] = "printf 'a\\nb\\n'";
   b.run("dosc $1");
-  EXPECT_FALSE(b.failed());
-  EXPECT_EQ(b.row_text(1), "");
-  std::optional<Key> k = b.pc.poll_key();
-  ASSERT_TRUE(k.has_value());
-  EXPECT_EQ(k->code, keycode::kInterrupt);
+  EXPECT_EQ(b.row_text(8), "kept");
+  EXPECT_EQ(b.row_text(23), "a");
+  EXPECT_EQ(b.row_text(24), "b");
+  EXPECT_EQ(b.row_text(25), "");
+  EXPECT_EQ(b.pc.text.row(), 25);
 }
 
 TEST_F(HostCommand, OneInterruptEndsACommandThatStoppedItself) {

@@ -1,16 +1,16 @@
 // dosc: the host's command interpreter, run from a program line.
 #include "commands/os_command.h"
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "commands/handlers.h"
@@ -133,29 +133,7 @@ void take_terminal_foreground() {
   sigaction(SIGTTOU, &old, nullptr);
 }
 
-struct Fd {
-  int fd = -1;
-  ~Fd() {
-    if (fd >= 0) close(fd);
-  }
-};
-
 }  // namespace
-
-void print_host_text(Context& cx, const std::string& utf8) {
-  TextScreen& t = cx.pc.text;
-  for (char c : utf8_to_cp866(utf8)) {
-    if (c == '\n') {
-      t.put_char(13);
-      t.put_char(10);
-    } else if (c == '\t') {
-      do t.put_char(' ');
-      while ((t.col() - 1) % 8 != 0 && t.col() < t.width());
-    } else {
-      t.put_char(static_cast<uint8_t>(c));
-    }
-  }
-}
 
 int run_host_command(Context& cx, const std::string& shell, const std::string& command) {
   Machine& pc = cx.pc;
@@ -188,10 +166,11 @@ int run_host_command(Context& cx, const std::string& shell, const std::string& c
     } else {
       ++quiet;
     }
+    if (!open) break;  // all that held the terminal have closed it
     // Something it started in the background may hold the terminal open:
-    // the command is over when the shell itself has ended and its output
-    // is in.
-    if (!open || (child.ended() && out.empty())) break;
+    // the command is over when the shell itself has ended and nothing more
+    // came for a while.
+    if (child.ended() && quiet >= 2) break;
     while (std::optional<Key> k = pc.poll_key()) take(*k);
     if (scripted && !interrupted && quiet >= kQuietRounds && !child.ended() && child.waiting_for_input()) {
       take(pc.wait_key());
@@ -201,7 +180,7 @@ int run_host_command(Context& cx, const std::string& shell, const std::string& c
   }
   std::optional<int> status = child.ended();
   while (!status) {  // it closed the terminal but runs on
-    child.wait_output(kRound);
+    std::this_thread::sleep_for(std::chrono::duration<double>(kRound));
     while (std::optional<Key> k = pc.poll_key()) take(*k);
     status = child.ended();
   }

@@ -176,7 +176,9 @@ bool PtyCommand::wait_output(double seconds) const {
 
 bool PtyCommand::read_output(std::string& out) {
   char buf[4096];
-  for (;;) {
+  // A bounded share per call, so that a command writing without end still
+  // leaves time to look at the keyboard.
+  for (int reads = 0; reads < 16; ++reads) {
     ssize_t n = ::read(master_, buf, sizeof buf);
     if (n > 0) {
       out.append(buf, size_t(n));
@@ -186,6 +188,7 @@ bool PtyCommand::read_output(std::string& out) {
     // EIO: every holder of the terminal has closed it.
     return n < 0 && errno == EAGAIN;
   }
+  return true;
 }
 
 void PtyCommand::type(std::string_view bytes) {
