@@ -161,7 +161,7 @@ PtyCommand::PtyCommand(const std::string& shell, const std::string& command, int
 }
 
 PtyCommand::~PtyCommand() {
-  if (!status_) {
+  if (!status_ && pid_ > 0) {
     kill(-pid_, SIGKILL);
     while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
     }
