@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "platform/headless_frontend.h"
-#include "platform/key_script_file.h"
+#include "platform/input_bounds.h"
 #include "scenario.h"
 
 namespace torva {
@@ -56,7 +56,7 @@ TEST(EntryPoint, RefusalsEndWithStatusTwoAndAMessage) {
       {{"--keys=huge.keys"}, "16 МБ"},
   };
   s.write("huge.keys", "");
-  ASSERT_EQ(truncate(s.path("huge.keys").c_str(), off_t(kMaxKeyScriptBytes) + 1), 0);
+  ASSERT_EQ(truncate(s.path("huge.keys").c_str(), off_t(bounds::kKeyScriptBytes) + 1), 0);
   for (const Case& c : cases) {
     Result r = s.run_args(c.args);
     EXPECT_EQ(r.status, 2) << c.args[0];

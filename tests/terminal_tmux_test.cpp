@@ -2,6 +2,7 @@
 // interrupt, and host commands that read the keyboard.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "scenario.h"
@@ -16,16 +17,22 @@ using test::TmuxSession;
 constexpr const char* kF10 = "1b 5b 32 31 7e";
 constexpr const char* kF8 = "1b 5b 31 39 7e";
 
-std::string torva_in(const std::string& env, const std::string& args) {
-  return env + " " + TORVA_BINARY + " --screen=terminal " + args;
-}
-
 class InTmux : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+    // A copy of the binary with a home of its own: the session ends by the
+    // server's hang-up, and the recovery file that writes for a changed
+    // program stays in the scratch folder.
+    files.write("home/TORVA.HLP", "");
+    std::filesystem::copy_file(TORVA_BINARY, files.path("home/torva"));
+    std::filesystem::permissions(files.path("home/torva"), std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
   }
-  Session files;  // the working directory and its program files
+  std::string torva_in(const std::string& env, const std::string& args) const {
+    return env + " " + files.path("home/torva") + " --screen=terminal " + args;
+  }
+  Session files;  // the working directory, its program files and torva's home
 };
 
 // Alt+F7 from a terminal that sends Esc before the key (rxvt, "meta sends

@@ -2,12 +2,15 @@
 // types into (send-keys -H) and reads back (capture-pane -p). Tests skip
 // when tmux is missing.
 #pragma once
+#include <signal.h>
 #include <unistd.h>
 
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -23,8 +26,16 @@ class TmuxSession {
     static int count = 0;
     socket_ = "torva-test-" + std::to_string(getpid()) + "-" + std::to_string(++count);
     tmux("-f /dev/null new-session -d -x 100 -y 30 -c '" + dir + "' \"" + command + "\"");
+    pane_pid_ = std::atoi(output("display-message -p '#{pane_pid}'").c_str());
   }
-  ~TmuxSession() { tmux("kill-server"); }
+  // The server's end hangs the program up; it is given a moment to finish
+  // what it does then (a recovery file), so that no file is written after
+  // the test.
+  ~TmuxSession() {
+    tmux("kill-server");
+    for (int i = 0; i < 60 && running(pane_pid_); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
 
@@ -44,6 +55,14 @@ class TmuxSession {
   }
 
  private:
+  // Alive and not yet a zombie (nobody may reap it soon).
+  static bool running(pid_t pid) {
+    if (pid <= 0 || kill(pid, 0) != 0) return false;
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string all((std::istreambuf_iterator<char>(in)), {});
+    size_t close = all.rfind(')');
+    return close != std::string::npos && close + 2 < all.size() && all[close + 2] != 'Z';
+  }
   int tmux(const std::string& args) const {
     return std::system(("tmux -L " + socket_ + " " + args + " >/dev/null 2>&1").c_str());
   }
@@ -58,6 +77,7 @@ class TmuxSession {
     return out;
   }
   std::string socket_;
+  pid_t pane_pid_ = 0;
 };
 
 }  // namespace torva::test

@@ -15,6 +15,10 @@ constexpr size_t kDataLineBytes = size_t(16) << 20;
 // The help file: 1000 lines of 70 characters and CR LF need 72 000 bytes.
 constexpr long kHelpFileBytes = long(1) << 20;
 
+// A key script (--keys or standard input): millions of keys, far more than
+// any session types; a device or a huge file is refused at once.
+constexpr size_t kKeyScriptBytes = size_t(16) << 20;
+
 // Seconds between two looks at the keyboard while a file command waits
 // for a pipe or a device.
 constexpr double kWaitStepSeconds = 0.05;

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/input_bounds.h"
+
 namespace torva {
 
 bool read_key_script(int fd, const std::string& name, std::string& text, std::string& error) {
@@ -26,8 +28,8 @@ bool read_key_script(int fd, const std::string& name, std::string& text, std::st
       return false;
     }
     if (n == 0) return true;
-    if (text.size() + size_t(n) > kMaxKeyScriptBytes) {
-      error = what + " длиннее " + std::to_string(kMaxKeyScriptBytes >> 20) + " МБ";
+    if (text.size() + size_t(n) > bounds::kKeyScriptBytes) {
+      error = what + " длиннее " + std::to_string(bounds::kKeyScriptBytes >> 20) + " МБ";
       return false;
     }
     text.append(buf, size_t(n));

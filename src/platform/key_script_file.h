@@ -1,19 +1,14 @@
 // Reading a key script from the host: a file named by --keys, or standard
-// input. The size bound keeps a device or a huge file from being read
-// without end.
+// input, bounded by bounds::kKeyScriptBytes so that a device or a huge file
+// is not read without end.
 #pragma once
-#include <cstddef>
 #include <string>
 
 namespace torva {
 
-// The longest key script accepted: millions of keys, far more than any
-// session types.
-constexpr size_t kMaxKeyScriptBytes = size_t(16) << 20;
-
 // Reads the whole script from `fd` into `text`. False with a message for
 // the user (Russian, UTF-8) when it is a directory, cannot be read or is
-// longer than kMaxKeyScriptBytes; `name` is how the message names it.
+// longer than bounds::kKeyScriptBytes; `name` is how the message names it.
 bool read_key_script(int fd, const std::string& name, std::string& text, std::string& error);
 
 // The same for a host path, opened here.
