@@ -94,7 +94,8 @@ int main(int argc, char** argv) {
   const std::string dump_file = absolute(o.dump_file);
 
   Machine pc(frontend.get());
-  // Keys typed ahead from the start are queued by the start-up, after its flush.
+  // (Keys typed ahead from the start are queued by the start-up, after its
+  // flush, not here.)
   if (headless && o.time_limit) headless->set_time_limit(*o.time_limit);
   auto cx = std::make_unique<Context>(pc);
   cx->sh.exe_path = own_dos_path();
