@@ -10,6 +10,7 @@
 #include "editor/list_picker.h"
 #include "lang/error_report.h"
 #include "lang/numbers.h"
+#include "platform/console.h"
 
 namespace torva {
 
@@ -18,7 +19,7 @@ namespace {
 // Column 1 of the row below, as a cursor placement: on the bottom row the
 // placement is refused with the forbidden-action fault.
 void line_break(Context& cx) {
-  TextScreen& t = cx.pc.text;
+  Console t(cx.pc);
   t.locate(t.row() + 1, 1);
   t.set_cursor_visible(false);
 }
@@ -30,7 +31,7 @@ int clamp_int(int64_t v) {
 
 }  // namespace
 
-void cmd_clsc(Context& cx) { cx.pc.text.clear(); }
+void cmd_clsc(Context& cx) { Console(cx.pc).clear(); }
 
 void cmd_stro(Context& cx) {
   float r = 0;
@@ -39,7 +40,8 @@ void cmd_stro(Context& cx) {
     raise_error(cx, 13, cx.sh.error_column);
     return;
   }
-  cx.pc.text.locate(int(round_even(r)), cx.pc.text.col());
+  Console t(cx.pc);
+  t.locate(int(round_even(r)), t.col());
 }
 
 void cmd_stlb(Context& cx) {
@@ -49,7 +51,8 @@ void cmd_stlb(Context& cx) {
     raise_error(cx, 13, cx.sh.error_column);
     return;
   }
-  cx.pc.text.locate(cx.pc.text.row(), int(round_even(k)));
+  Console t(cx.pc);
+  t.locate(t.row(), int(round_even(k)));
 }
 
 void cmd_list(Context& cx) {
@@ -62,7 +65,7 @@ void cmd_list(Context& cx) {
   std::string text;
   while (output_items_left(cx)) {
     if (!read_output_item(cx, text)) return;
-    cx.pc.text.print(text);
+    Console(cx.pc).print(text);
   }
   if (brk) line_break(cx);
 }
@@ -97,7 +100,7 @@ void cmd_vvod(Context& cx) {
         raise_error(cx, 11, int(len));
         return;
       }
-      cx.pc.text.print(cx.sh.line.substr(p, close - p));
+      Console(cx.pc).print(cx.sh.line.substr(p, close - p));
       p = close + 3;  // close is 0-based: the quote's column is close + 1
     } else if (is_upper_letter(ch)) {
       std::string typed;
@@ -158,8 +161,8 @@ void cmd_menu(Context& cx) {
   }
   int code = pick_from_list(cx, items, n, clamp_int(round_even(e.value[1])),
                             clamp_int(round_even(e.value[2])), clamp_int(round_even(e.value[3])));
-  cx.pc.text.set_colour(int(round_even(cx.gfx.drawing_colour)),
-                        int(round_even(cx.gfx.background_colour)));
+  Console(cx.pc).set_colour(int(round_even(cx.gfx.drawing_colour)),
+                            int(round_even(cx.gfx.background_colour)));
   cx.mem.var[v - 'A' + 1] = float(code);
   if (code < 0) raise_error(cx, 19, 5);
 }

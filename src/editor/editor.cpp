@@ -113,7 +113,7 @@ struct Args {
 
 void select_page(Context& cx, int page) {
   TextScreen& t = cx.pc.text;
-  t.set_width(80);
+  cx.pc.show_text(80);
   t.set_active_page(page);
   t.set_shown_page(page);
 }

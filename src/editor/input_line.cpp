@@ -2,6 +2,7 @@
 #include "editor/input_line.h"
 
 #include "core/context.h"
+#include "platform/console.h"
 
 namespace torva {
 
@@ -10,13 +11,13 @@ constexpr int kLastColumn = 80;
 
 // Writes one cell of the field in the current colours; cells beyond the
 // right edge (only reachable with a very long initial text) are dropped.
-void put(TextScreen& t, int row, int col, char ch) {
+void put(Console& t, int row, int col, char ch) {
   if (col >= 1 && col <= kLastColumn) t.put_cell(row, col, uint8_t(ch), t.attribute());
 }
 }  // namespace
 
 void input_line(Context& cx, std::string& text) {
-  TextScreen& t = cx.pc.text;
+  Console t(cx.pc);
   const int row = t.row();
   const int start = t.col();
   std::string work = text;

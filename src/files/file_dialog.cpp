@@ -16,6 +16,7 @@
 #include "files/title_line.h"
 #include "lang/error_report.h"
 #include "lang/fault_text.h"
+#include "platform/console.h"
 #include "platform/cp866.h"
 #include "platform/fault.h"
 
@@ -43,7 +44,7 @@ std::string ask(Context& cx, const char* prompt, std::string answer) {
   TextScreen& t = cx.pc.text;
   t.set_active_page(0);
   t.set_shown_page(0);
-  t.set_width(80);
+  cx.pc.show_text(80);
   t.set_colour(7, 0);
   t.clear();
   t.print(ru(prompt));
@@ -54,7 +55,7 @@ std::string ask(Context& cx, const char* prompt, std::string answer) {
 
 // A refusal on the bottom row; the dialog ends with nothing done.
 int refuse(Context& cx, const std::string& message) {
-  TextScreen& t = cx.pc.text;
+  Console t(cx.pc);
   t.set_colour(14, 4);
   write_report_row(t, 25, message);
   cx.pc.bell();

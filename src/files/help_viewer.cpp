@@ -90,7 +90,7 @@ int show_help(Context& cx, const std::string& path, int count, int page) {
   if (page < 0 || page > 3) return 2;
 
   TextScreen& t = cx.pc.text;
-  t.set_width(80);  // no-op (and no clearing of other pages) when already 80
+  cx.pc.show_text(80);  // no-op (and no clearing of other pages) when already 80
   t.set_active_page(page);
   t.set_shown_page(page);
   t.set_colour(0, 3);

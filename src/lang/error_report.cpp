@@ -10,6 +10,7 @@
 #include "core/context.h"
 #include "lang/numbers.h"
 #include "lang/session_exit.h"
+#include "platform/console.h"
 #include "platform/cp866.h"
 
 namespace torva {
@@ -57,7 +58,8 @@ bool on_text_screen(const Context& cx) { return cx.gfx.text_flag || !cx.gfx.grap
 
 int report_row(const Context& cx) {
   int row = cx.gfx.message_row;
-  if (row > TextScreen::kRows) row = TextScreen::kRows;
+  const int rows = Console(cx.pc).rows();
+  if (row > rows) row = rows;
   return row < 1 ? 1 : row;
 }
 
@@ -66,7 +68,7 @@ std::string report_text(const std::string& message, int line, int column) {
          print_form(float(column));
 }
 
-void write_report_row(TextScreen& t, int row, std::string_view text) {
+void write_report_row(Console& t, int row, std::string_view text) {
   const uint8_t attr = t.attribute();
   int col = 1;
   for (unsigned char ch : text) {
@@ -90,7 +92,7 @@ void report_error(Context& cx) {
   preserve_output_screen(cx, save);
   cx.pc.tone(111, 22);
 
-  TextScreen& t = cx.pc.text;
+  Console t(cx.pc);
   const int row = report_row(cx);
   t.locate(row, 1);
   if (on_text_screen(cx)) t.set_colour(14, 4);

@@ -4,6 +4,7 @@
 #include <string_view>
 
 namespace torva {
+class Console;
 struct Context;
 class TextScreen;
 
@@ -29,9 +30,10 @@ std::string report_text(const std::string& message, int line, int column);
 // Writes text from column 1 of the row in the current colours, cell by cell:
 // a report on the bottom row must not scroll the program's screen, so what
 // does not fit the row is cut. The cursor ends just after the text.
-void write_report_row(TextScreen& t, int row, std::string_view text);
+void write_report_row(Console& t, int row, std::string_view text);
 
-// Row of the report: the message row, kept within the rows the text screen
-// has (the graphics screen's 30 text rows are not drawn yet).
+// Row of the report: the message row, kept within the rows the display has
+// (a run from the menu shows the text screen even when the program's last
+// screen command chose graphics).
 int report_row(const Context& cx);
 }  // namespace torva

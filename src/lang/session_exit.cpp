@@ -5,6 +5,7 @@
 
 #include "core/context.h"
 #include "lang/error_report.h"
+#include "platform/console.h"
 #include "platform/cp866.h"
 #include "platform/host_files.h"
 
@@ -29,6 +30,7 @@ void offer_save(Context& cx) {
 void exit_program(Context& cx) {
   offer_save(cx);
   if (cx.sh.temp_screen_files) delete_matching(cx.sh.work_stem + "*.tmp");
+  cx.pc.show_text(80);
   TextScreen& t = cx.pc.text;
   t.set_active_page(0);
   t.set_shown_page(0);
@@ -39,7 +41,8 @@ void exit_program(Context& cx) {
 
 void editor_fatal(Context& cx, int status) {
   if (status == -1 || status == -2) return;
-  TextScreen& t = cx.pc.text;
+  cx.pc.show_text(80);
+  Console t(cx.pc);
   t.locate(25, 1);
   t.set_colour(14, 4);
   write_report_row(t, 25, ru("фатальная ошибка редактора, нажмите любую клавишу для выхода"));

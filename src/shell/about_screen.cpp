@@ -66,7 +66,7 @@ void put_text(TextScreen& t, int row, int col, int fg, int bg, std::string_view 
 
 void draw_about(Context& cx) {
   TextScreen& t = cx.pc.text;
-  t.set_width(40);
+  cx.pc.show_text(40);
   t.set_colour(7, 0);
   t.clear();
   t.set_cursor_visible(false);

@@ -7,6 +7,7 @@
 #include "lang/error_report.h"
 #include "lang/fault_text.h"
 #include "lang/session_exit.h"
+#include "platform/console.h"
 #include "platform/fault.h"
 #include "shell/run_control.h"
 
@@ -22,11 +23,11 @@ bool terminal(int code) { return code == 7 || code == 14 || code == 15 || code =
 
 void report_at_line(Context& cx) {
   Shared& sh = cx.sh;
-  TextScreen& t = cx.pc.text;
   cx.pc.tone(111, 22);
   close_program_files(cx);
   int save = -1;
   preserve_output_screen(cx, save);
+  Console t(cx.pc);
   if (on_text_screen(cx)) t.set_colour(14, 4);
   else t.set_foreground(14);
   const int row = report_row(cx);
@@ -47,7 +48,7 @@ void report_at_line(Context& cx) {
 void handle(Context& cx, int code) {
   cx.sh.stop_message = fault_text(code);
   if (terminal(code)) {
-    cx.pc.text.print(cx.sh.stop_message);
+    Console(cx.pc).print(cx.sh.stop_message);
     cx.pc.bell();
     exit_program(cx);
   }

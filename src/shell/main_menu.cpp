@@ -33,7 +33,7 @@ void draw_menu(Context& cx) {
   TextScreen& t = cx.pc.text;
   t.set_active_page(0);
   t.set_shown_page(0);
-  t.set_width(40);
+  cx.pc.show_text(40);
   t.set_colour(7, 0);
   t.clear();
   t.set_cursor_visible(false);
@@ -48,7 +48,7 @@ void draw_menu(Context& cx) {
 bool act(Context& cx, uint8_t scan_code) {
   switch (scan_code) {
     case scan::kF1:
-      cx.pc.text.set_width(80);
+      cx.pc.show_text(80);
       if (cx.services.show_help) cx.services.show_help(cx, 2);
       return true;
     case scan::kF2:

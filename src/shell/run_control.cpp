@@ -167,6 +167,7 @@ void continue_run(Context& cx) {
 void command_mode(Context& cx) {
   Shared& sh = cx.sh;
   TextScreen& t = cx.pc.text;
+  cx.pc.show_text(80);
   for (;;) {
     t.set_active_page(2);
     t.set_shown_page(2);
