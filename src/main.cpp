@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/context.h"
+#include "platform/bmp_file.h"
 #include "platform/fault.h"
 #include "platform/headless_frontend.h"
 #include "platform/host_files.h"
@@ -130,6 +131,15 @@ int main(int argc, char** argv) {
       if (!out) {
         if (internal.empty()) internal = "не удаётся записать снимок экранов в " + dump_file;
         status = kInternalError;
+      }
+      // The graphics screen as the program's own picture export would write it.
+      if (pc.graphics_used()) {
+        try {
+          write_bmp_file(dump_file + ".bmp", pc.graphics, cx->gfx.palette);
+        } catch (const Fault&) {
+          if (internal.empty()) internal = "не удаётся записать снимок графического экрана в " + dump_file + ".bmp";
+          status = kInternalError;
+        }
       }
     } else {
       std::cout << format_shown_rows(pc) << std::flush;

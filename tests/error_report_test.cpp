@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/context.h"
+#include "file_test_dir.h"
 #include "lang/error_report.h"
 #include "platform/cp866.h"
 #include "platform/fault.h"
@@ -192,6 +193,8 @@ TEST_F(Report, ColoursFollowTheScreen) {
     Context k(m);
     k.gfx.text_flag = c.text;
     k.gfx.graphics_flag = c.graphics;
+    test::ScratchDir dir;  // a graphics save writes its band files beside the stem
+    k.sh.work_stem = dir.root + "/TORVA";
     k.sh.executing_line = 1;
     m.text.set_colour(7, 1);
     raise_error(k, 3, 2);

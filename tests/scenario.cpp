@@ -168,6 +168,7 @@ Result Session::run(std::string_view keys, const std::vector<std::string>& tail)
   const std::string keys_file = base_ + "/control/keys.txt", dump_file = base_ + "/control/dump.txt";
   spill(keys_file, keys);
   fs::remove(dump_file);
+  fs::remove(dump_file + ".bmp");
   std::vector<std::string> args = {"--screen=headless", "--keys=" + keys_file, "--dump=" + dump_file};
   args.insert(args.end(), tail.begin(), tail.end());
   Result r = run_args(args);
@@ -175,6 +176,7 @@ Result Session::run(std::string_view keys, const std::vector<std::string>& tail)
     r.dump = parse_dump(slurp(dump_file));
     r.has_dump = true;
   }
+  if (fs::exists(dump_file + ".bmp")) r.picture = slurp(dump_file + ".bmp");
   return r;
 }
 

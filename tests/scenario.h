@@ -31,7 +31,7 @@ struct Dump {
   int width = 80;
   int shown = 0;
   int cursor_row = 0, cursor_col = 0;  // of the shown page, 1-based
-  std::string mode;                    // text80, text40 (graphics later)
+  std::string mode;                    // text80, text40, graphics
   std::vector<Tone> tones;
 
   // 1-based row of a page; "" when blank.
@@ -53,6 +53,7 @@ struct Result {
   bool has_dump = false;
   Dump dump;
   std::string out, err;  // standard output and error of the program
+  std::string picture;   // the dump's BMP of the graphics screen, when it was used
 };
 
 class Session {

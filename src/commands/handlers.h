@@ -31,6 +31,23 @@ void cmd_vvod(Context& cx);
 void cmd_keys(Context& cx);
 void cmd_menu(Context& cx);
 
+// The graphics screen and drawing, and its picture file.
+void cmd_text(Context& cx);
+void cmd_graf(Context& cx);
+void cmd_orup(Context& cx);
+void cmd_ordn(Context& cx);
+void cmd_csim(Context& cx);
+void cmd_cfon(Context& cx);
+void cmd_cvet(Context& cx);
+void cmd_pixl(Context& cx);
+void cmd_line(Context& cx);
+void cmd_rama(Context& cx);
+void cmd_move(Context& cx);
+void cmd_krug(Context& cx);
+void cmd_pain(Context& cx);
+void cmd_rdot(Context& cx);
+void cmd_sbmp(Context& cx);
+
 // Arrays, sorting, statistics and small numeric commands.
 void cmd_size(Context& cx);
 void cmd_sort(Context& cx);

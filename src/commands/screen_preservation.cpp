@@ -1,15 +1,25 @@
 // The program's output screen is saved before the system takes the screen
 // (report, editor, command prompt) and written back when the run goes on.
 // The text screen is small enough to keep in memory as character + 256 x
-// attribute per cell.
+// attribute per cell; the graphics screen goes to three band files of 160
+// rows beside the executable (stem + 1, 2, 3 + ".tmp").
 #include "commands/screen_preservation.h"
+
+#include <vector>
 
 #include "core/context.h"
 #include "lang/numbers.h"
+#include "platform/console.h"
+#include "platform/fault.h"
+#include "platform/host_files.h"
 
 namespace torva {
 
 namespace {
+
+constexpr int kBands = GraphicsScreen::kHeight / GraphicsScreen::kBandRows;
+
+std::string band_file(const Context& cx, int k) { return cx.sh.work_stem + char('0' + k) + ".tmp"; }
 
 void save_text(Context& cx) {
   const TextScreen& t = cx.pc.text;
@@ -23,7 +33,7 @@ void save_text(Context& cx) {
 
 void restore_text(Context& cx) {
   TextScreen& t = cx.pc.text;
-  t.set_width(80);
+  cx.pc.show_text(80);
   t.set_active_page(0);
   t.set_shown_page(0);
   for (int r = 1; r <= TextScreen::kRows; ++r)
@@ -41,22 +51,50 @@ void restore_text(Context& cx) {
   t.set_background(int(round_even(cx.gfx.background_colour)));
 }
 
+void save_graphics(Context& cx) {
+  GraphicsScreen& g = cx.pc.graphics;
+  std::vector<uint8_t> band(GraphicsScreen::kBandBytes);
+  for (int k = 1; k <= kBands; ++k) {
+    g.copy_band_out(GraphicsScreen::kBandRows * (k - 1), band);
+    write_host_file(host_path(band_file(cx, k)), band.data(), band.size());
+    cx.sh.temp_screen_files = true;  // set once a file exists, so the exit finds what was left
+  }
+  // The system's report and screens use the standard colours.
+  g.reset_palette();
+}
+
+void restore_graphics(Context& cx) {
+  cx.pc.set_mode(ScreenMode::graphics);
+  GraphicsScreen& g = cx.pc.graphics;
+  for (int k = 1; k <= kBands; ++k) {
+    const std::string name = band_file(cx, k);
+    std::string band = read_whole_file(name, GraphicsScreen::kBandBytes);
+    if (band.size() != GraphicsScreen::kBandBytes) raise_fault(fault::kDeviceIo);  // not a band of ours
+    g.copy_band_in(GraphicsScreen::kBandRows * (k - 1),
+                   std::span(reinterpret_cast<const uint8_t*>(band.data()), band.size()));
+    delete_file(name);
+  }
+  cx.sh.temp_screen_files = false;
+  for (int a = 0; a < 16; ++a) g.set_palette(a, unpack_rgb(cx.gfx.palette[size_t(a)] & 0x3F3F3F));
+}
+
 }  // namespace
 
 void preserve_output_screen(Context& cx, int& direction) {
   if (direction == 0) return;
-  TextScreen& t = cx.pc.text;
-  // The graphics screen's band files arrive with the graphics screen; until
-  // then every screen is preserved as the text screen it is.
   if (direction < 0) {
-    cx.snapshot.row = t.row();
-    cx.snapshot.col = t.col();
-    save_text(cx);
+    Console con(cx.pc);
+    cx.snapshot.row = con.row();
+    cx.snapshot.col = con.col();
+    if (cx.gfx.graphics_flag) save_graphics(cx);
+    else save_text(cx);
     return;
   }
-  restore_text(cx);
-  t.locate(cx.snapshot.row, cx.snapshot.col);
-  t.set_foreground(int(round_even(cx.gfx.drawing_colour)));
+  if (cx.gfx.graphics_flag) restore_graphics(cx);
+  else restore_text(cx);
+  Console con(cx.pc);
+  con.locate(cx.snapshot.row, cx.snapshot.col);
+  con.set_foreground(int(round_even(cx.gfx.drawing_colour)));
 }
 
 }  // namespace torva

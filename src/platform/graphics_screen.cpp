@@ -10,11 +10,6 @@
 
 namespace torva {
 
-const std::array<Rgb6, 16> GraphicsScreen::kDefaultPalette = {{
-    {0, 0, 0}, {0, 0, 42}, {0, 42, 0}, {0, 42, 42}, {42, 0, 0}, {42, 0, 42}, {40, 21, 0}, {42, 42, 42},
-    {21, 21, 21}, {0, 0, 63}, {0, 63, 0}, {0, 63, 63}, {63, 0, 0}, {63, 0, 63}, {63, 63, 0}, {63, 63, 63},
-}};
-
 namespace {
 constexpr int kWords = GraphicsScreen::kWidth / 64;  // fill marks a row
 }

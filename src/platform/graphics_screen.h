@@ -18,6 +18,10 @@ struct Rgb6 {
   friend bool operator==(Rgb6, Rgb6) = default;
 };
 
+// A palette table entry: red + 256 x green + 65536 x blue.
+constexpr uint32_t pack_rgb(Rgb6 c) { return uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16; }
+constexpr Rgb6 unpack_rgb(uint32_t v) { return {uint8_t(v & 0xFF), uint8_t(v >> 8 & 0xFF), uint8_t(v >> 16 & 0xFF)}; }
+
 // The pixels changed since a frontend last took the damage: an inclusive
 // rectangle, empty when x1 < x0.
 struct Damage {
@@ -32,7 +36,10 @@ class GraphicsScreen {
   static constexpr int kRows = 30, kCols = 80;  // text cells of 8x16 pixels
   static constexpr int kBandRows = 160;         // a band of the screen save
   static constexpr size_t kBandBytes = size_t(kWidth) * kBandRows / 2;  // two pixels a byte
-  static const std::array<Rgb6, 16> kDefaultPalette;
+  static constexpr std::array<Rgb6, 16> kDefaultPalette = {{
+      {0, 0, 0}, {0, 0, 42}, {0, 42, 0}, {0, 42, 42}, {42, 0, 0}, {42, 0, 42}, {40, 21, 0}, {42, 42, 42},
+      {21, 21, 21}, {0, 0, 63}, {0, 63, 0}, {0, 63, 63}, {63, 0, 0}, {63, 0, 63}, {63, 63, 0}, {63, 63, 63},
+  }};
 
   GraphicsScreen();
 
@@ -124,5 +131,12 @@ class GraphicsScreen {
   void (*bell_)(void*) = nullptr;
   void* bell_ctx_ = nullptr;
 };
+
+// The default palette as a palette table.
+constexpr std::array<uint32_t, 16> default_palette_table() {
+  std::array<uint32_t, 16> t{};
+  for (size_t i = 0; i < t.size(); ++i) t[i] = pack_rgb(GraphicsScreen::kDefaultPalette[i]);
+  return t;
+}
 
 }  // namespace torva

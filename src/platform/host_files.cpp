@@ -192,6 +192,24 @@ int fault_for_errno(int err) {
 
 void raise_errno_fault() { raise_fault(fault_for_errno(errno)); }
 
+void write_host_file(const std::string& host_path, const void* data, size_t size) {
+  int fd = open(host_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+  if (fd < 0) raise_errno_fault();
+  const char* p = static_cast<const char*>(data);
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = write(fd, p + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      int err = n < 0 ? errno : ENOSPC;
+      close(fd);
+      raise_fault(fault_for_errno(err));
+    }
+    done += size_t(n);
+  }
+  if (close(fd) != 0) raise_errno_fault();
+}
+
 std::string read_whole_file(std::string_view dos_path, size_t limit) {
   std::string path = host_path(dos_path);
   int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

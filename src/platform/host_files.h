@@ -42,6 +42,9 @@ int fault_for_errno(int err);
 // waits; a directory, a device or a pipe is fault 75, a larger file 57 (as
 // a damaged one), so that nothing endless is read.
 std::string read_whole_file(std::string_view dos_path, size_t limit);
+// Writes a whole host file, replacing it; throws the fault of a failed
+// create or write (a short write is a full disk).
+void write_host_file(const std::string& host_path, const void* data, size_t size);
 // True when the name leads to something that is not a directory.
 bool file_exists(std::string_view dos_path);
 // Deletes one file; throws its fault (53 when it is not there).
