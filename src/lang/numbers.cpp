@@ -26,8 +26,8 @@ int64_t round_even(double v) {
   // Not nearbyint: the result must not depend on the floating-point mode.
   double f = std::floor(v);
   double d = v - f;  // exact for every double in range
-  if (d > 0.5 || (d == 0.5 && std::fmod(f, 2.0) != 0)) f += 1;
-  return static_cast<int64_t>(f);
+  const int64_t i = static_cast<int64_t>(f);
+  return d > 0.5 || (d == 0.5 && (i & 1)) ? i + 1 : i;
 }
 
 namespace {
