@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/context.h"
+#include "file_test_dir.h"
 #include "lang/fault_text.h"
 #include "lang/session_exit.h"
 #include "platform/cp866.h"
@@ -182,6 +183,8 @@ TEST_F(Faults, TheHandlerStaysActiveUntilTheEditorIsLeft) {
 
 TEST_F(Faults, OnTheGraphicsScreenOnlyTheForegroundChanges) {
   keys("x");
+  test::ScratchDir dir;  // the graphics save writes its band files beside the stem
+  cx.sh.work_stem = dir.root + "/TORVA";
   cx.gfx.graphics_flag = true;
   cx.sh.executing_line = 1;
   cx.sh.error_column = 1;

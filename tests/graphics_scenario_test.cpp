@@ -64,8 +64,9 @@ TEST(GraphicsSessions, TheDumpsPictureIsTheProgramsOwnExport) {
   EXPECT_EQ(r.picture.substr(54 + 12, 4), std::string("\x03\x2B\xFF\x00", 4));  // entry 3: blue, green, red
 }
 
-// One test, so no other session uses the band files beside the binary meanwhile.
-TEST(GraphicsSessions, AnErrorOnTheGraphicsScreenIsReportedOnRowThirtyAndTheScreenComesBack) {
+// An error on row 30, continuing, leaving, and a trace: one test, so no
+// other session uses the band files beside the binary meanwhile.
+TEST(GraphicsSessions, TheGraphicsScreenSurvivesReportsEditorAndCommandMode) {
   scenario::Session s;
   s.write("PROG.MRT",
           "graf\r\ncvet 1;63;0;0\r\ncsim 1\r\nrama 10;10;100;100\r\npain 50;50;1\r\npixl 700;0\r\n"
@@ -93,6 +94,16 @@ TEST(GraphicsSessions, AnErrorOnTheGraphicsScreenIsReportedOnRowThirtyAndTheScre
   // Leaving the program while the screen is saved removes the band files.
   auto left = s.run("x<F10><F10><Enter>", {"/R", "PROG"});
   EXPECT_EQ(left.status, 0);
+  EXPECT_FALSE(band_files_left());
+
+  // A traced graphics run: command mode on line 4 takes the text screen and
+  // gives the picture back for the next step.
+  s.write("TRACE.MRT", "graf\r\ncsim 4\r\nrama 10;10;100;100\r\npixl 5;5\r\n");
+  auto traced = s.run("<F10><F8><F8><F8><F8><F9>B=4<Enter><Enter><F8><Alt+F7>", {"/E", "TRACE"});
+  EXPECT_EQ(traced.status, 3);
+  ASSERT_EQ(traced.picture.size(), 153718u);
+  EXPECT_EQ(pixel_of(traced.picture, 10, 469), 4);  // the rectangle came back
+  EXPECT_EQ(pixel_of(traced.picture, 5, 474), 4);   // and the step after it drew
   EXPECT_FALSE(band_files_left());
 }
 

@@ -22,7 +22,7 @@ namespace torva {
 
 void clear_screen_80(Context& cx) {
   TextScreen& t = cx.pc.text;
-  t.set_width(80);
+  cx.pc.show_text(80);
   t.set_colour(7, 0);
   t.clear();
 }
