@@ -127,21 +127,19 @@ void cmd_pixl(Context& cx) {
   set_current_point(cx.gfx, e.value[0], e.value[1]);
 }
 
-void cmd_line(Context& cx) {
+namespace {
+// line and rama: two checked points, a shape between them, the second point current.
+void draw_between(Context& cx, void (GraphicsScreen::*shape)(int, int, int, int, int)) {
   ExpressionList e;
   if (!read_points(cx, 4, 2, e)) return;
   Pixel a = to_screen(cx.gfx, e.value[0], e.value[1]), b = to_screen(cx.gfx, e.value[2], e.value[3]);
-  cx.pc.graphics.line(a.x, a.y, b.x, b.y, colour_of(cx.gfx.drawing_colour));
+  (cx.pc.graphics.*shape)(a.x, a.y, b.x, b.y, colour_of(cx.gfx.drawing_colour));
   set_current_point(cx.gfx, e.value[2], e.value[3]);
 }
+}  // namespace
 
-void cmd_rama(Context& cx) {
-  ExpressionList e;
-  if (!read_points(cx, 4, 2, e)) return;
-  Pixel a = to_screen(cx.gfx, e.value[0], e.value[1]), b = to_screen(cx.gfx, e.value[2], e.value[3]);
-  cx.pc.graphics.rectangle(a.x, a.y, b.x, b.y, colour_of(cx.gfx.drawing_colour));
-  set_current_point(cx.gfx, e.value[2], e.value[3]);
-}
+void cmd_line(Context& cx) { draw_between(cx, &GraphicsScreen::line); }
+void cmd_rama(Context& cx) { draw_between(cx, &GraphicsScreen::rectangle); }
 
 void cmd_move(Context& cx) {
   ExpressionList e;
