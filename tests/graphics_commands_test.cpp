@@ -280,6 +280,22 @@ TEST_F(Draw, TextCommandsUseTheThirtyRowsOfTheGraphicsScreen) {
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(b.row_text(r), "");
 }
 
+TEST(GraphicsConsole, VvodPromptsAndEchoesOnTheGraphicsScreen) {
+  test::ScratchDir dir;
+  test::CommandBench b("12<Enter>");
+  b.cx.sh.command_mode = false;
+  b.run("graf");
+  b.run("stro 30");
+  b.run("vvod 'N? ';A");
+  EXPECT_EQ(b.error(), 0);
+  EXPECT_EQ(b.cx.mem.var[1], 12);
+  const GraphicsScreen& g = b.pc.graphics;
+  EXPECT_EQ(g.cell(30, 1).ch, 'N');
+  EXPECT_EQ(g.cell(30, 4).ch, '1');
+  EXPECT_EQ(g.cell(30, 5).ch, '2');
+  EXPECT_EQ(b.row_text(25), "");  // nothing went to the text page
+}
+
 std::vector<uint8_t> bytes_of(const std::string& s) { return {s.begin(), s.end()}; }
 uint32_t le32(const std::vector<uint8_t>& d, size_t at) {
   return d[at] | d[at + 1] << 8 | d[at + 2] << 16 | uint32_t(d[at + 3]) << 24;

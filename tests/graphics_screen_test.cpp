@@ -247,6 +247,12 @@ TEST(GraphicsScreenTest, DamageCoversWhatChangedUntilTaken) {
   EXPECT_TRUE(g.take_damage().palette);
   g.ellipse(-500, -500, 10, 10, 1);  // nothing on the screen changed
   EXPECT_TRUE(g.take_damage().empty());
+  g.fill(0, 0, 3, 15);
+  const G& shown = g;  // as a frontend sees it
+  d = shown.take_damage();
+  EXPECT_EQ(d.x0, 0);
+  EXPECT_EQ(d.y1, 479);
+  EXPECT_TRUE(shown.take_damage().empty());
 }
 
 TEST(GraphicsScreenTest, ModeSetClearsTheScreenAndPalette) {

@@ -59,7 +59,7 @@ void GraphicsScreen::touch(int x0, int y0, int x1, int y1) {
   ++generation_;
 }
 
-Damage GraphicsScreen::take_damage() {
+Damage GraphicsScreen::take_damage() const {
   Damage d = damage_;
   damage_ = Damage{};
   return d;

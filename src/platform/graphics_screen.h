@@ -108,10 +108,12 @@ class GraphicsScreen {
   void set_bell_handler(void (*handler)(void*), void* ctx) { bell_ = handler; bell_ctx_ = ctx; }
 
   // Change tracking for frontends: the generation rises on every visible
-  // change; take_damage returns what changed since the last take and forgets it.
+  // change (cursor moves too); take_damage returns the pixels changed since
+  // the last take and forgets them. A frontend sees the machine as const,
+  // so taking is allowed there: the damage is bookkeeping, not screen state.
   uint64_t generation() const { return generation_; }
   const Damage& damage() const { return damage_; }
-  Damage take_damage();
+  Damage take_damage() const;
 
  private:
   void touch(int x0, int y0, int x1, int y1);
@@ -127,7 +129,7 @@ class GraphicsScreen {
   Cursor cursor_;
   int fg_ = 7, bg_ = 0;
   uint64_t generation_ = 1;
-  Damage damage_;
+  mutable Damage damage_;
   void (*bell_)(void*) = nullptr;
   void* bell_ctx_ = nullptr;
 };
