@@ -54,6 +54,15 @@ void set_current_point(Graphics& g, float x, float y) {
   g.cur_y = y;
 }
 
+// line and rama: two checked points, a shape between them, the second point current.
+void draw_between(Context& cx, void (GraphicsScreen::*shape)(int, int, int, int, int)) {
+  ExpressionList e;
+  if (!read_points(cx, 4, 2, e)) return;
+  Pixel a = to_screen(cx.gfx, e.value[0], e.value[1]), b = to_screen(cx.gfx, e.value[2], e.value[3]);
+  (cx.pc.graphics.*shape)(a.x, a.y, b.x, b.y, colour_of(cx.gfx.drawing_colour));
+  set_current_point(cx.gfx, e.value[2], e.value[3]);
+}
+
 }  // namespace
 
 bool drawing_allowed(Context& cx) {
@@ -126,17 +135,6 @@ void cmd_pixl(Context& cx) {
   cx.pc.graphics.set_pixel(p.x, p.y, colour_of(cx.gfx.drawing_colour));
   set_current_point(cx.gfx, e.value[0], e.value[1]);
 }
-
-namespace {
-// line and rama: two checked points, a shape between them, the second point current.
-void draw_between(Context& cx, void (GraphicsScreen::*shape)(int, int, int, int, int)) {
-  ExpressionList e;
-  if (!read_points(cx, 4, 2, e)) return;
-  Pixel a = to_screen(cx.gfx, e.value[0], e.value[1]), b = to_screen(cx.gfx, e.value[2], e.value[3]);
-  (cx.pc.graphics.*shape)(a.x, a.y, b.x, b.y, colour_of(cx.gfx.drawing_colour));
-  set_current_point(cx.gfx, e.value[2], e.value[3]);
-}
-}  // namespace
 
 void cmd_line(Context& cx) { draw_between(cx, &GraphicsScreen::line); }
 void cmd_rama(Context& cx) { draw_between(cx, &GraphicsScreen::rectangle); }
