@@ -193,6 +193,22 @@ TEST_F(Faults, OnTheGraphicsScreenOnlyTheForegroundChanges) {
   EXPECT_EQ(pc.text.cell(0, 25, 1).attr, 0x2E);
 }
 
+TEST_F(Faults, AGraphicsScreenThatCannotBeSavedStillGetsItsReport) {
+  keys("x");
+  cx.sh.work_stem = "/nonexistent-torva-folder/TORVA";
+  cx.gfx.graphics_flag = true;
+  cx.gfx.message_row = 30;
+  pc.set_mode(ScreenMode::graphics);
+  cx.sh.executing_line = 3;
+  cx.sh.error_column = 2;
+  EXPECT_EQ(ends([&] { on_fault(cx, 76); }), -100);
+  EXPECT_EQ(cx.sh.stop_message, ru("путь не найден"));
+  EXPECT_EQ(pc.graphics.cell(30, 1).ch, uint8_t(ru("п")[0]));
+  EXPECT_EQ(editor_calls, 1);
+  EXPECT_FALSE(cx.fault_active);
+  EXPECT_FALSE(cx.sh.temp_screen_files);
+}
+
 TEST_F(Faults, InCommandModeOnlyTheStopMessageIsSet) {
   cx.sh.command_mode = true;
   cx.sh.executing_line = 4;

@@ -25,8 +25,14 @@ void report_at_line(Context& cx) {
   Shared& sh = cx.sh;
   cx.pc.tone(111, 22);
   close_program_files(cx);
-  int save = -1;
-  preserve_output_screen(cx, save);
+  // A graphics screen whose band files cannot be written (a folder without
+  // write access) must not turn this report into a second fault, which
+  // would end the session and lose the program: the report goes over it.
+  try {
+    int save = -1;
+    preserve_output_screen(cx, save);
+  } catch (const Fault&) {
+  }
   Console t(cx.pc);
   if (on_text_screen(cx)) t.set_colour(14, 4);
   else t.set_foreground(14);
