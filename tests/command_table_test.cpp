@@ -108,6 +108,18 @@ TEST(CommandLookup, EveryKeywordFindsItsFirstSlot) {
   }
 }
 
+TEST(CommandLookup, EveryFourLettersOfTheKeywordStringAnswerAsTheSearchDoes) {
+  const std::string all(kKeywords);
+  for (size_t i = 0; i + 4 <= all.size(); ++i) {
+    std::string key = all.substr(i, 4);
+    size_t hit = all.find(key);
+    int expected = hit % 4 == 0 ? int(hit / 4) + 1 : 0;  // a straddling first hit is refused
+    EXPECT_EQ(lookup_command(key), expected) << key;
+    for (char& c : key) c = char(c - 'a' + 'A');
+    EXPECT_EQ(lookup_command(key + ";x"), expected) << key;
+  }
+}
+
 TEST(CommandDispatch, EverySlotIsKnownAndRepeatedSlotsShareTheirHandler) {
   for (int slot = 1; slot <= kCommandSlots; ++slot) {
     EXPECT_TRUE(command_slot_known(slot)) << slot;

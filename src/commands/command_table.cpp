@@ -72,15 +72,60 @@ const SlotTable& slots() {
 
 }  // namespace
 
-int lookup_command(std::string_view line) {
-  std::string key(line.substr(0, 4));
+namespace {
+
+// The first occurrence of the key in the keyword string, refused when it
+// straddles two entries.
+int search_keywords(std::string_view key) {
   if (key.empty()) return 0;
-  for (char& c : key) c = ascii_lower(c);
   size_t hit = std::string_view(kKeywords, 340).find(key);
   if (hit == std::string_view::npos) return 0;
   size_t p = hit + 1;                      // 1-based position
   if ((p + 3) % 4 != 0) return 0;          // straddles two entries
   return int((p + 3) / 4);
+}
+
+uint32_t pack4(const char* c) {
+  return uint32_t(uint8_t(c[0])) | uint32_t(uint8_t(c[1])) << 8 | uint32_t(uint8_t(c[2])) << 16 |
+         uint32_t(uint8_t(c[3])) << 24;
+}
+
+// A four-letter key can only be found aligned if it is one of the 85
+// entries, so the search's answer for each entry, worked out once, answers
+// every key; the rest give 0. Looked up by hash: this runs for every
+// command line.
+struct KeyIndex {
+  static constexpr size_t kSize = 256;  // a power of two, well over 85
+  std::array<uint32_t, kSize> key{};    // 0: empty (no entry packs to 0)
+  std::array<uint8_t, kSize> slot{};
+  static size_t home(uint32_t k) { return (k * 2654435761u) >> 24; }
+  KeyIndex() {
+    for (int s = 1; s <= kCommandSlots; ++s) {
+      const char* entry = kKeywords + (s - 1) * 4;
+      const uint32_t k = pack4(entry);
+      size_t i = home(k);
+      while (key[i] != 0 && key[i] != k) i = (i + 1) % kSize;
+      key[i] = k;
+      slot[i] = uint8_t(search_keywords(std::string_view(entry, 4)));
+    }
+  }
+  int find(uint32_t k) const {
+    for (size_t i = home(k);; i = (i + 1) % kSize) {
+      if (key[i] == k) return slot[i];
+      if (key[i] == 0) return 0;
+    }
+  }
+};
+
+}  // namespace
+
+int lookup_command(std::string_view line) {
+  char key[4];
+  const size_t n = line.size() < 4 ? line.size() : 4;
+  for (size_t i = 0; i < n; ++i) key[i] = ascii_lower(line[i]);
+  if (n < 4) return search_keywords(std::string_view(key, n));  // a short word may still match a prefix
+  static const KeyIndex index;
+  return index.find(pack4(key));
 }
 
 CommandHandler command_handler(int slot) {
