@@ -267,9 +267,14 @@ TEST(GraphicsScreenTest, ModeSetClearsTheScreenAndPalette) {
   pc.graphics.set_palette(5, {1, 1, 1});
   pc.graphics.set_colour(3, 2);
   EXPECT_EQ(pc.text.cell(0, 1, 1).ch, 'k');  // the text pages are apart from the pixels
+  uint64_t changes = pc.display_changes();
   pc.show_text(80);
   EXPECT_EQ(pc.mode(), ScreenMode::text80);
   EXPECT_EQ(pc.text.cell(0, 1, 1).ch, 'k');
+  EXPECT_GT(pc.display_changes(), changes);  // the frontend must redraw the text screen
+  changes = pc.display_changes();
+  pc.show_text(80);
+  EXPECT_EQ(pc.display_changes(), changes);  // nothing to redraw
   pc.set_mode(ScreenMode::graphics);
   EXPECT_EQ(pc.graphics.pixel(1, 1), 0);
   EXPECT_EQ(pc.graphics.palette(5), G::kDefaultPalette[5]);

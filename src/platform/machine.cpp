@@ -13,6 +13,7 @@ Machine::Machine(Frontend* frontend) : frontend_(frontend) {
 }
 
 void Machine::set_mode(ScreenMode mode) {
+  ++display_changes_;
   if (mode == ScreenMode::graphics) {
     graphics.reset();
     graphics_shown_ = graphics_used_ = true;
@@ -23,6 +24,7 @@ void Machine::set_mode(ScreenMode mode) {
 }
 
 void Machine::show_text(int columns) {
+  if (graphics_shown_ || columns != text.width()) ++display_changes_;
   graphics_shown_ = false;
   text.set_width(columns);
 }

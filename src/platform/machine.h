@@ -42,6 +42,9 @@ class Machine {
   }
   // True once the graphics screen was set during the session.
   bool graphics_used() const { return graphics_used_; }
+  // Rises on every mode set and every switch of the display between the
+  // text and the graphics screen: a frontend redraws everything then.
+  uint64_t display_changes() const { return display_changes_; }
 
   void set_frontend(Frontend* f) { frontend_ = f; }
   Frontend* frontend() const { return frontend_; }
@@ -76,6 +79,7 @@ class Machine {
   Frontend* frontend_;
   bool graphics_shown_ = false;
   bool graphics_used_ = false;
+  uint64_t display_changes_ = 0;
   std::deque<Key> queue_;
   std::vector<ToneRecord> tones_;
 };
