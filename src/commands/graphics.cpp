@@ -54,6 +54,14 @@ void set_current_point(Graphics& g, float x, float y) {
   g.cur_y = y;
 }
 
+// The one argument of csim and cfon, 0..max; error 13 at its end.
+bool read_colour(Context& cx, float max, float& n) {
+  if (!read_single_argument(cx, n)) return false;
+  if (n >= 0 && n <= max) return true;
+  raise_error(cx, 13, cx.sh.error_column);
+  return false;
+}
+
 // line and rama: two checked points, a shape between them, the second point current.
 void draw_between(Context& cx, void (GraphicsScreen::*shape)(int, int, int, int, int)) {
   ExpressionList e;
@@ -90,22 +98,14 @@ void cmd_ordn(Context& cx) { cx.gfx.origin = 0; }
 
 void cmd_csim(Context& cx) {
   float n = 0;
-  if (!read_single_argument(cx, n)) return;
-  if (n < 0 || n > 15) {
-    raise_error(cx, 13, cx.sh.error_column);
-    return;
-  }
+  if (!read_colour(cx, 15, n)) return;
   cx.gfx.drawing_colour = n;
   Console(cx.pc).set_foreground(colour_of(n));
 }
 
 void cmd_cfon(Context& cx) {
   float n = 0;
-  if (!read_single_argument(cx, n)) return;
-  if (n < 0 || n > 7) {
-    raise_error(cx, 13, cx.sh.error_column);
-    return;
-  }
+  if (!read_colour(cx, 7, n)) return;
   cx.gfx.background_colour = n;
   if (cx.gfx.text_flag) Console(cx.pc).set_colour(colour_of(cx.gfx.drawing_colour), colour_of(n));
 }
