@@ -117,15 +117,22 @@ struct KeyIndex {
   }
 };
 
+const KeyIndex& key_index() {
+  static const KeyIndex index;
+  return index;
+}
+
 }  // namespace
 
 int lookup_command(std::string_view line) {
-  char key[4];
-  const size_t n = line.size() < 4 ? line.size() : 4;
-  for (size_t i = 0; i < n; ++i) key[i] = ascii_lower(line[i]);
-  if (n < 4) return search_keywords(std::string_view(key, n));  // a short word may still match a prefix
-  static const KeyIndex index;
-  return index.find(pack4(key));
+  if (line.size() < 4) {  // a short word may still match the start of an entry
+    std::string key(line);
+    for (char& c : key) c = ascii_lower(c);
+    return search_keywords(key);
+  }
+  uint32_t k = 0;
+  for (int i = 3; i >= 0; --i) k = k << 8 | uint8_t(ascii_lower(line[size_t(i)]));
+  return key_index().find(k);
 }
 
 CommandHandler command_handler(int slot) {
