@@ -8,9 +8,12 @@
 #include <iterator>
 #include <map>
 #include <ostream>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "commands/command_table.h"
 
 namespace {
 
@@ -145,6 +148,97 @@ TEST_F(SampleProgramTest, LabelsAreUniqueAndEveryJumpTargetExists) {
         << "line " << i + 1 << ": no label for " << t.substr(cut + 1);
   }
   EXPECT_GT(targets, 0u) << "the sample is expected to show jumps to labels";
+}
+
+// The help's command index: rows of «word section [Alt+letter]» entries.
+// Every keyword of the command table is listed once, its section holds a
+// layout line with it, and each Alt+letter is the key the editor really
+// maps to that word (the keyword slot is the letter's PC scan code).
+class HelpIndexTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    const Lines lines = split_crlf(read_bytes("data/TORVA.HLP"));
+    ASSERT_FALSE(lines.text.empty());
+    help = lines.text;
+    const std::regex row(R"(^  ([a-z]{4} +\d+( Alt\+[A-Z])? *)+$)");
+    const std::regex entry(R"(([a-z]{4}) +(\d+)( Alt\+([A-Z]))?)");
+    const std::regex heading(R"(^=== (\d+)\. )");
+    int section = 0;
+    for (const std::string& l : help) {
+      std::smatch m;
+      if (std::regex_search(l, m, heading)) section = std::stoi(m[1]);
+      sections[section].push_back(l);
+      if (!std::regex_match(l, row)) continue;
+      for (std::sregex_iterator it(l.begin(), l.end(), entry), end; it != end; ++it) {
+        const std::smatch& e = *it;
+        const auto [at, fresh] =
+            index.emplace(e[1], Entry{std::stoi(e[2]), e[4].matched ? e[4].str()[0] : '\0'});
+        EXPECT_TRUE(fresh) << e[1] << " is listed twice";
+      }
+    }
+  }
+  struct Entry {
+    int section;
+    char alt;
+  };
+  std::vector<std::string> help;
+  std::map<int, std::vector<std::string>> sections;
+  std::map<std::string, Entry> index;
+};
+
+// PC scan codes of the letter keys, by keyboard row.
+int scan_code(char letter) {
+  const std::string rows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
+  const int first[] = {16, 30, 44};
+  for (int r = 0; r < 3; ++r)
+    if (const std::size_t p = rows[r].find(letter); p != std::string::npos) return first[r] + int(p);
+  return 0;
+}
+
+TEST_F(HelpIndexTest, ListsEveryCommandOfTheTableInItsSection) {
+  std::set<std::string> keywords;
+  for (int i = 0; i < 85; ++i) keywords.insert(std::string(torva::kKeywords + 4 * i, 4));
+  ASSERT_EQ(keywords.size(), 62u);
+  std::set<std::string> listed;
+  for (const auto& [word, e] : index) listed.insert(word);
+  EXPECT_EQ(listed, keywords);
+
+  const std::regex layout_line(R"(^[a-z]{4}( |$))");
+  for (const auto& [word, e] : index) {
+    ASSERT_TRUE(sections.count(e.section)) << word << ": no section " << e.section;
+    bool found = false;
+    for (const std::string& l : sections[e.section])
+      if (std::regex_search(l, layout_line) && std::regex_search(l, std::regex("\\b" + word + "\\b")))
+        found = true;
+    EXPECT_TRUE(found) << word << " has no layout line in section " << e.section;
+  }
+}
+
+TEST_F(HelpIndexTest, AltLettersAreTheEditorsKeys) {
+  std::size_t alts = 0;
+  for (const auto& [word, e] : index) {
+    if (!e.alt) continue;
+    ++alts;
+    const int slot = scan_code(e.alt);
+    ASSERT_GE(slot, 1) << e.alt;
+    EXPECT_EQ(std::string(torva::kKeywords + 4 * (slot - 1), 4), word) << "Alt+" << e.alt;
+  }
+  // Every letter key but Q has a word: scan codes 17-25, 30-38, 44-50.
+  EXPECT_EQ(alts, 25u);
+  // The editor's own list of these keys says the same.
+  const std::regex pair(R"(\b([A-Z]) ([a-z]{4})\b)");
+  std::size_t pairs = 0;
+  for (const std::string& l : help) {
+    if (l.rfind("     ", 0) != 0) continue;
+    for (std::sregex_iterator it(l.begin(), l.end(), pair), end; it != end; ++it) {
+      const std::smatch& m = *it;
+      const auto at = index.find(m[2]);
+      if (at == index.end() || scan_code(m[1].str()[0]) == 0) continue;
+      ++pairs;
+      EXPECT_EQ(at->second.alt, m[1].str()[0]) << m[0];
+    }
+  }
+  EXPECT_EQ(pairs, 25u);
 }
 
 }  // namespace
