@@ -54,5 +54,28 @@ TEST(DeviceScenario, AWaitForAPipeEndsByTheInterruptKey) {
   EXPECT_TRUE(r.dump.contains(2, "работа программы прервана")) << r.dump.text(2);
 }
 
+// In a program run from a key script, a pipe nobody writes takes the
+// script's next key after a while: the interrupt key ends the run with its
+// report, and a script with no key left ends the session.
+TEST(DeviceScenario, ARunWaitingForAPipeTakesTheScriptsKeys) {
+  struct Case {
+    const char* keys;
+    const char* shows;
+  } cases[] = {
+      {"<Ctrl+Bksp>", "работа программы прервана в строке 2 , столбец 6"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    Session s;
+    ASSERT_EQ(mkfifo(s.path("FIFO").c_str(), 0600), 0);
+    s.write("P.MRT", "size 3\r\nread 'FIFO' $\r\nlist 'read'\r\nwait\r\n");
+    Result r = s.run(c.keys, {"/R", "P"});
+    EXPECT_EQ(r.status, 3) << c.keys;
+    ASSERT_TRUE(r.has_dump) << c.keys;
+    EXPECT_TRUE(r.dump.contains(0, c.shows)) << c.keys << "\n" << r.dump.text(0);
+    EXPECT_FALSE(r.dump.contains(0, "read")) << c.keys;
+  }
+}
+
 }  // namespace
 }  // namespace torva

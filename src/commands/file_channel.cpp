@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "platform/host_files.h"
+#include "platform/frontend.h"
 #include "platform/input_bounds.h"
 #include "platform/machine.h"
 
@@ -89,8 +90,13 @@ void FileChannel::look_for_interrupt() {
 
 // Waits until the pipe or device can be read or written, time passing on
 // the machine's clock too, so that the keyboard is seen meanwhile. Without
-// a keyboard to look at, it waits as the host does.
+// a keyboard to look at, it waits as the host does. A key script hands a
+// key only to a wait for one, so a wait that has gone on for a while takes
+// the script's next key (and a script with none left ends the session).
 void FileChannel::wait_ready(short events) {
+  const Frontend* fe = keys_ ? keys_->frontend() : nullptr;
+  const bool scripted = fe && fe->hands_keys_on_wait();
+  int idle = 0;
   for (;;) {
     pollfd pf{fd_, events, 0};
     int r = ::poll(&pf, 1, keys_ ? int(bounds::kWaitStepSeconds * 1000) : -1);
@@ -98,10 +104,16 @@ void FileChannel::wait_ready(short events) {
     if (r < 0 && errno != EINTR) fail(errno);
     if (!keys_) continue;
     look_for_interrupt();
-    if (std::optional<Key> k = keys_->wait_key_for(bounds::kWaitStepSeconds)) {
-      if (!k->extended() && k->code == keycode::kInterrupt) throw ChannelInterrupted{};
-      typed_.push_back(*k);
+    std::optional<Key> k;
+    if (!scripted) {
+      k = keys_->wait_key_for(bounds::kWaitStepSeconds);
+    } else if (++idle * bounds::kWaitStepSeconds >= bounds::kScriptedWaitSeconds) {
+      k = keys_->wait_key();
+      idle = 0;
     }
+    if (!k) continue;
+    if (!k->extended() && k->code == keycode::kInterrupt) throw ChannelInterrupted{};
+    typed_.push_back(*k);
   }
 }
 

@@ -23,4 +23,8 @@ constexpr size_t kKeyScriptBytes = size_t(16) << 20;
 // for a pipe or a device.
 constexpr double kWaitStepSeconds = 0.05;
 
+// Seconds a file command waits for a pipe or a device before it takes the
+// next key of a key script, which hands keys only to a wait for one.
+constexpr double kScriptedWaitSeconds = 1.0;
+
 }  // namespace torva::bounds
