@@ -104,6 +104,16 @@ TEST_F(Devices, AWaitForAWriterEndsByTheInterruptKey) {
   }
 }
 
+// Ctrl+C, which stops a run from a terminal, ends the wait as well.
+TEST_F(Devices, AWaitForAWriterEndsByCtrlC) {
+  CommandBench b("<Now><Ctrl+C>");
+  b.run("size 4");
+  Outcome got = run_line(b, "read 'FIFO' $");
+  EXPECT_EQ(got.error, -1);
+  EXPECT_EQ(got.fault, 0);
+  EXPECT_FALSE(file_channel_open());
+}
+
 // A writer that comes later is read to its end.
 TEST_F(Devices, APipeIsReadOnceItsWriterComes) {
   std::thread writer([&] {

@@ -487,6 +487,30 @@ TEST(Ntgr, TheInterruptKeyEndsAHugeCount) {
   EXPECT_GT(b.var('X'), 0);  // it had sampled before it looked at the keys
 }
 
+// Ctrl+C, which stops a run from a terminal, ends the long commands as the
+// interrupt key does.
+TEST(LongCommands, CtrlCEndsThemAsTheInterruptKeyDoes) {
+  struct Case {
+    const char* line;
+    float n;  // sweep limit or sample count, far beyond any real need
+  } cases[] = {{"tran X;K;H;I;Z", 99999}, {"ntgr $1;A;B;N;R", 1e12f}};
+  for (const Case& c : cases) {
+    NumericBench b("<Now><Ctrl+C>");
+    b.declare("size [1] X");
+    b.cx.mem.str[1] = c.line[0] == 't' ? "1" : "X";
+    b.var('K') = 1;
+    b.var('H') = 0.5f;
+    b.var('I') = c.n;
+    b.var('B') = 1;
+    b.var('N') = c.n;
+    b.var('R') = 7;
+    b.run(c.line);
+    EXPECT_EQ(b.error(), -1) << c.line;
+    EXPECT_EQ(b.column(), 1) << c.line;
+    EXPECT_EQ(b.var('R'), 7) << c.line;
+  }
+}
+
 TEST(Ntgr, AnOverflowingIntegralIsAFault) {
   NumericBench b;
   b.cx.mem.str[1] = "X";

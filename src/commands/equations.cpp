@@ -32,14 +32,14 @@ bool evaluate(Context& cx, const std::string& formula, float& value) {
   return cx.sh.error_number == 0;
 }
 
-// One key without waiting. Any other key becomes the last key code, as the
-// run loop's own poll would have made it.
+// One key without waiting; the keys that stop a run (Ctrl+C too) count as
+// the interrupt key. Any other key becomes the last key code, as the run
+// loop's own poll would have made it.
 bool interrupt_key_pressed(Context& cx) {
   std::optional<Key> k = cx.pc.poll_key();
   if (!k) return false;
-  if (k->extended()) cx.sh.last_key = float(k->scan) * 256;
-  else if (k->code == keycode::kInterrupt) return true;
-  else cx.sh.last_key = float(k->code);
+  if (stops_run(*k)) return true;
+  cx.sh.last_key = k->extended() ? float(k->scan) * 256 : float(k->code);
   return false;
 }
 

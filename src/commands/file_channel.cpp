@@ -79,11 +79,11 @@ int FileChannel::release() {
   return ::close(fd) == 0 || errno == EINTR ? 0 : errno;
 }
 
-// Takes the keys typed so far; the interrupt key ends the command.
+// Takes the keys typed so far; a key that stops a run ends the command.
 void FileChannel::look_for_interrupt() {
   if (!keys_) return;
   while (std::optional<Key> k = keys_->poll_key()) {
-    if (!k->extended() && k->code == keycode::kInterrupt) throw ChannelInterrupted{};
+    if (stops_run(*k)) throw ChannelInterrupted{};
     typed_.push_back(*k);
   }
 }
@@ -112,7 +112,7 @@ void FileChannel::wait_ready(short events) {
       idle = 0;
     }
     if (!k) continue;
-    if (!k->extended() && k->code == keycode::kInterrupt) throw ChannelInterrupted{};
+    if (stops_run(*k)) throw ChannelInterrupted{};
     typed_.push_back(*k);
   }
 }
