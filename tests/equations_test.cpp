@@ -492,12 +492,13 @@ TEST(Ntgr, TheInterruptKeyEndsAHugeCount) {
 TEST(LongCommands, CtrlCEndsThemAsTheInterruptKeyDoes) {
   struct Case {
     const char* line;
-    float n;  // sweep limit or sample count, far beyond any real need
-  } cases[] = {{"tran X;K;H;I;Z", 99999}, {"ntgr $1;A;B;N;R", 1e12f}};
+    const char* formula;  // never 0, so tran sweeps on
+    float n;              // sweep limit or sample count, far beyond any real need
+  } cases[] = {{"tran X;K;H;I;Z", "1", 99999}, {"ntgr $1;A;B;N;R", "X", 1e12f}};
   for (const Case& c : cases) {
     NumericBench b("<Now><Ctrl+C>");
     b.declare("size [1] X");
-    b.cx.mem.str[1] = c.line[0] == 't' ? "1" : "X";
+    b.cx.mem.str[1] = c.formula;
     b.var('K') = 1;
     b.var('H') = 0.5f;
     b.var('I') = c.n;

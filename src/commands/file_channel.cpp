@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/host_files.h"
 #include "platform/frontend.h"
+#include "platform/host_files.h"
 #include "platform/input_bounds.h"
 #include "platform/machine.h"
 
