@@ -1,0 +1,67 @@
+// The program-file loader over any bytes, in memory and from a file in the
+// scratch folder. A file that loads gives lines of at most 75 characters
+// without line ends, the same program either way, and the store's byte
+// count agrees with its lines; written back and loaded again it gives the
+// same file (the text a save writes is a fixed point of the load).
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "core/context.h"
+#include "files/program_file.h"
+#include "fuzz_support.h"
+#include "platform/fault.h"
+#include "platform/machine.h"
+
+using namespace torva;
+using torva::fuzz::require;
+
+namespace {
+
+void expect_sound_store(const ProgramStore& p, std::string_view input) {
+  long bytes = 0;
+  for (int n = 1; n <= kProgramLines; ++n) {
+    const std::string& l = p[n];
+    require(l.size() <= size_t(kLineWidth), "a line longer than 75 characters", input);
+    require(l.find_first_of("\r\n") == std::string::npos, "a line end inside a line", input);
+    bytes += long(l.size());
+  }
+  require(bytes == p.bytes(), "the store's byte count disagrees with its lines", input);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  if (size > 200000) return -1;
+  Machine pc;
+  Context in_memory(pc), from_file(pc), again(pc);
+  fuzz::prepare(in_memory);
+  fuzz::prepare(from_file);
+  fuzz::prepare(again);
+
+  const bool loaded = parse_program(in_memory, input);
+  expect_sound_store(in_memory.sh.program, input);
+
+  {
+    std::ofstream out(fuzz::scratch_dir() + "/P.MRT", std::ios::binary | std::ios::trunc);
+    out.write(input.data(), std::streamsize(input.size()));
+  }
+  bool loaded_from_file = false;
+  try {
+    loaded_from_file = read_program_file(from_file, fuzz::scratch_dos_path("P.MRT"));
+  } catch (const Fault&) {
+    require(false, "reading the scratch file raised a fault", input);
+  }
+  require(loaded_from_file == loaded, "the file loads unlike its bytes", input);
+  require(from_file.sh.program == in_memory.sh.program, "the file loads unlike its bytes", input);
+  if (!loaded) return 0;
+
+  const std::string written = format_program(in_memory.sh.program);
+  require(parse_program(again, written), "a written program does not load", input);
+  expect_sound_store(again.sh.program, input);
+  require(format_program(again.sh.program) == written, "load and save do not round-trip", input);
+  return 0;
+}
