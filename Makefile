@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: setup build run test asan bench clean
+.PHONY: setup build run test asan fuzz coverage bench clean
 
 setup:
 	@bash scripts/setup.sh
@@ -26,8 +26,16 @@ asan: setup
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
+# Every libFuzzer target (clang, address and undefined-behaviour checks) for
+# FUZZ_TIME seconds each over its seed corpus; fails on any finding.
+FUZZ_TIME ?= 20
+fuzz: setup
+	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTORVA_FUZZ=ON
+	cmake --build build-fuzz -j $(JOBS)
+	scripts/fuzz.sh $(FUZZ_TIME)
+
 bench: build
 	./$(BUILD)/torva_bench
 
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan build-fuzz build-cov

@@ -11,6 +11,7 @@
 #include "lang/error_report.h"
 #include "lang/fault_text.h"
 #include "lang/memory.h"
+#include "platform/cp866.h"
 #include "platform/fault.h"
 #include "platform/host_files.h"
 #include "platform/machine.h"
@@ -39,9 +40,10 @@ std::string make_scratch() {
 
 }  // namespace
 
+// Never destroyed: the handler that removes the folder at exit needs it.
 const std::string& scratch_dir() {
-  static const std::string dir = make_scratch();
-  return dir;
+  static const std::string* dir = new std::string(make_scratch());
+  return *dir;
 }
 
 void reset_scratch() {

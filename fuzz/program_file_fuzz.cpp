@@ -2,12 +2,13 @@
 // scratch folder. A file that loads gives lines of at most 75 characters
 // without line ends, the same program either way, and the store's byte
 // count agrees with its lines; written back and loaded again it gives the
-// same file (the text a save writes is a fixed point of the load).
+// same text lines (a save leaves out empty lines and trailing blanks).
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/context.h"
 #include "files/program_file.h"
@@ -29,6 +30,17 @@ void expect_sound_store(const ProgramStore& p, std::string_view input) {
     bytes += long(l.size());
   }
   require(bytes == p.bytes(), "the store's byte count disagrees with its lines", input);
+}
+
+// The lines with text, without their trailing blanks, in order.
+std::vector<std::string> text_lines(const ProgramStore& p) {
+  std::vector<std::string> out;
+  for (int n = 1; n <= kProgramLines; ++n) {
+    const std::string& l = p[n];
+    size_t end = l.find_last_not_of(' ');
+    if (end != std::string::npos) out.push_back(l.substr(0, end + 1));
+  }
+  return out;
 }
 
 }  // namespace
@@ -62,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string written = format_program(in_memory.sh.program);
   require(parse_program(again, written), "a written program does not load", input);
   expect_sound_store(again.sh.program, input);
-  require(format_program(again.sh.program) == written, "load and save do not round-trip", input);
+  require(text_lines(again.sh.program) == text_lines(in_memory.sh.program),
+          "a saved program loads with other lines", input);
   return 0;
 }

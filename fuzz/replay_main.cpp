@@ -15,13 +15,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
+  // Absolute, since a target may change the working directory.
   std::vector<fs::path> files;
   for (int i = 1; i < argc; ++i) {
-    if (fs::is_directory(argv[i])) {
-      for (const fs::directory_entry& e : fs::directory_iterator(argv[i]))
+    const fs::path arg = fs::absolute(argv[i]);
+    if (fs::is_directory(arg)) {
+      for (const fs::directory_entry& e : fs::directory_iterator(arg))
         if (e.is_regular_file()) files.push_back(e.path());
     } else {
-      files.emplace_back(argv[i]);
+      files.push_back(arg);
     }
   }
   std::sort(files.begin(), files.end());

@@ -7,6 +7,7 @@ packages+=(console-setup-linux)  # the PSF console font the built-in 8x16 font i
 packages+=(libncurses-dev)  # terminfo (libtinfo): what the terminal's Backspace sends
 packages+=(libvterm-dev)    # the screen of a host command run on a pseudo-terminal (dosc)
 packages+=(tmux)            # tests that play a real terminal (skipped without it)
+packages+=(clang libclang-rt-14-dev gcovr)  # make fuzz (libFuzzer), make coverage
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

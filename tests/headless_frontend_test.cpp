@@ -122,6 +122,12 @@ TEST(KeyScript, AHundredThousandKeysOnOneLine) {
   EXPECT_NE(error_of(line + "<Ent\r\ner>"), "");
 }
 
+TEST(KeyScript, NulByteIsNoKey) {
+  // It would type an extended key without a scan code.
+  EXPECT_NE(error_of(std::string("ab\0c", 4)).find("байте 3"), std::string::npos);
+  EXPECT_NE(error_of(std::string(1, '\0')), "");
+}
+
 class Headless : public ::testing::Test {
  protected:
   void start(std::string_view script) {

@@ -155,6 +155,9 @@ std::vector<ScriptKey> parse_key_script(std::string_view s) {
     }
     size_t at = i;
     char32_t cp = decode_utf8(s, i);
+    // Code 0 is how an extended key begins: a NUL would arrive as a key with
+    // no scan code, which no keyboard sends.
+    if (cp == 0) throw std::invalid_argument("сценарий клавиш: нулевой байт в байте " + std::to_string(at + 1));
     int b = cp866_from_unicode(cp);
     if (b < 0)
       throw std::invalid_argument("сценарий клавиш: у символа \"" + std::string(s.substr(at, i - at)) +
