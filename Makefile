@@ -34,6 +34,18 @@ fuzz: setup
 	cmake --build build-fuzz -j $(JOBS)
 	scripts/fuzz.sh $(FUZZ_TIME)
 
+# Line and branch coverage of each folder of src/ over the whole test suite
+# (gcov through gcovr), in build-cov/; the per-file report is
+# build-cov/coverage.txt.
+coverage: setup
+	cmake -S . -B build-cov -DCMAKE_BUILD_TYPE=Debug -DTORVA_COVERAGE=ON
+	cmake --build build-cov -j $(JOBS)
+	find build-cov -name '*.gcda' -delete
+	cd build-cov && ctest -j $(JOBS) --output-on-failure
+	gcovr -r . --object-directory build-cov --filter src/ -j $(JOBS) --exclude-unreachable-branches \
+	  --exclude-throw-branches --json-summary build-cov/coverage.json --txt build-cov/coverage.txt
+	@python3 scripts/coverage.py build-cov/coverage.json
+
 bench: build
 	./$(BUILD)/torva_bench
 
