@@ -17,7 +17,7 @@ def main(path):
         if not name.startswith("src/"):
             continue
         parts = name.split("/")
-        folder = "/".join(parts[:2]) if len(parts) > 2 else "src"
+        folder = "/".join(parts[:2]) if len(parts) > 2 else "src/*.cpp"
         for key in (folder, "all of src"):
             t = totals[key]
             t[0] += entry["line_covered"]
