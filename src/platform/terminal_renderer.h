@@ -50,7 +50,6 @@ class TerminalRenderer {
   int attr_ = -1;                  // attribute last selected, -1 unknown
   int at_row_ = -1, at_col_ = -1;  // where the terminal's cursor is, -1 unknown
   bool cursor_shown_ = true;       // unknown counts as shown, so it gets hidden
-  int cursor_row_ = -1, cursor_col_ = -1;
   int shape_ = -1;                 // 1 block, 3 underline, -1 not sent yet
 };
 
