@@ -156,7 +156,7 @@ std::vector<ScriptKey> keys_of_bytes(std::string_view bytes, size_t limit) {
   for (size_t i = 0; i < bytes.size() && keys.size() < limit; ++i) {
     const uint8_t b = uint8_t(bytes[i]);
     if (b != 0) keys.push_back({Key::ch(b), false});
-    else if (++i < bytes.size()) keys.push_back({Key::ext(uint8_t(bytes[i])), false});
+    else if (++i < bytes.size() && bytes[i] != 0) keys.push_back({Key::ext(uint8_t(bytes[i])), false});
   }
   return keys;
 }

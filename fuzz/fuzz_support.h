@@ -52,7 +52,8 @@ bool stays_in_scratch(std::string_view line);
 bool known_message(const std::string& cp866);
 
 // Keys from raw bytes, one a byte; a 0 byte and the byte after it are an
-// extended key (0 and its scan code). At most `limit` keys.
+// extended key (0 and its scan code; scan code 0 is no key). At most
+// `limit` keys.
 std::vector<ScriptKey> keys_of_bytes(std::string_view bytes, size_t limit);
 
 // Stops the fuzzer with the message when `ok` is false.
