@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every fuzz target of build-fuzz/ for SECONDS (default 20) over its
-# seed corpus in fuzz/corpus/, the inputs it finds kept in build-fuzz/corpus/.
+# seed corpus in fuzz/corpus/ (and its dictionary fuzz/TARGET.dict, if any),
+# the inputs it finds kept in build-fuzz/corpus/.
 # Fails on the first finding and says where the input is: copy that file
 # into fuzz/corpus/TARGET/ so the test suite replays it from then on.
 # Usage: scripts/fuzz.sh [SECONDS] [TARGET...]
@@ -16,8 +17,9 @@ status=0
 for t in "${targets[@]}"; do
   work=$build/corpus/$t findings=$build/findings/$t
   mkdir -p "$work" "$findings"
+  dict=() && [ -f "$root/fuzz/$t.dict" ] && dict=(-dict="$root/fuzz/$t.dict")
   echo "== fuzz_$t for ${seconds}s"
-  if ! "$build/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  if ! "$build/fuzz_$t" "${dict[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -artifact_prefix="$findings/" -print_final_stats=1 "$work" "$root/fuzz/corpus/$t" \
       >"$build/fuzz_$t.log" 2>&1; then
     tail -n 40 "$build/fuzz_$t.log"
