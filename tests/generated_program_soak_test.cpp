@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "commands/command_table.h"
+#include "core/program_store.h"
 #include "fuzz_support.h"
 #include "platform/cp866.h"
 #include "scenario.h"
@@ -123,8 +124,9 @@ class Generator {
     }
   }
 
-  // A few random edits; one that makes a jump, a label or a host command
-  // is not taken.
+  // A few random edits; one that makes a jump, a label, a host command or a
+  // line the loader would cut in two (moving the lines after it, so that a
+  // jump could go back) is not taken.
   std::string mutated(const std::string& line) {
     std::string l = line;
     for (size_t e = 1 + pick(3); e > 0; --e) {
@@ -137,6 +139,7 @@ class Generator {
         default: l.insert(at, l.substr(at / 2, 4)); break;
       }
     }
+    if (l.size() > size_t(kLineWidth)) return line;
     const size_t b = l.find_first_not_of(' ');
     if (b == std::string::npos) return l;
     const int slot = lookup_command(std::string_view(l).substr(b));
