@@ -1,8 +1,9 @@
 // The program-file loader over any bytes, in memory and from a file in the
 // scratch folder. A file that loads gives lines of at most 75 characters
 // without line ends, the same program either way, and the store's byte
-// count agrees with its lines; written back and loaded again it gives the
-// same text lines (a save leaves out empty lines and trailing blanks).
+// count agrees with its lines; written back in the form it was read in
+// (CP866 or UTF-8, its line ends) and loaded again it gives the same text
+// lines (a save leaves out empty lines and trailing blanks) in that form.
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -69,12 +70,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   require(loaded_from_file == loaded, "the file loads unlike its bytes", input);
   require(from_file.sh.program == in_memory.sh.program, "the file loads unlike its bytes", input);
+  require(from_file.sh.file_form == in_memory.sh.file_form, "the file's form differs from its bytes'",
+          input);
   if (!loaded) return 0;
 
-  const std::string written = format_program(in_memory.sh.program);
+  // Saved in the form it was read in, it loads with the same text, in the same form.
+  const ProgramFileForm form = in_memory.sh.file_form;
+  const std::string written = format_program(in_memory.sh.program, form);
   require(parse_program(again, written), "a written program does not load", input);
   expect_sound_store(again.sh.program, input);
   require(text_lines(again.sh.program) == text_lines(in_memory.sh.program),
           "a saved program loads with other lines", input);
+  require(again.sh.file_form == form, "a saved program loads in another form", input);
   return 0;
 }

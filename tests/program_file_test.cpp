@@ -424,6 +424,26 @@ TEST(ProgramFormat, EndOfFileByteEndsOnlyATextWithNothingAfterIt) {
   }
 }
 
+// A program whose last line ends in 1Ah is saved so that the 1Ah stays a
+// character of that line when the file is read again.
+TEST(ProgramFormat, ASavedLastLineEndingIn1AhLoadsWithIt) {
+  const std::string eof = "\x1A";
+  const std::vector<std::string> last_lines = {"A=0!" + eof, eof, eof + eof, "!" + eof + "  "};
+  for (const ProgramFileForm form : {ProgramFileForm{}, ProgramFileForm{true, false, true}}) {
+    for (const std::string& last : last_lines) {
+      Store saved, loaded;
+      saved.lines().set(1, "A=1");
+      saved.lines().set(2, last);
+      ASSERT_TRUE(parse_program(loaded.cx, format_program(saved.lines(), form))) << form.utf8;
+      EXPECT_EQ(loaded.used(), 2) << form.utf8;
+      EXPECT_EQ(loaded.lines()[2], last.substr(0, last.find_last_not_of(' ') + 1)) << form.utf8;
+    }
+  }
+  Store s;  // a 1Ah inside the last line needs no blank
+  s.lines().set(1, "a" + eof + "b");
+  EXPECT_EQ(format_program(s.lines()), "a" + eof + "b\r\n");
+}
+
 std::string utf8(const char* s) { return s; }
 
 // A file is UTF-8 when it is valid UTF-8 with characters of several bytes,

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <cstdlib>
 #include <vector>
 
@@ -324,6 +325,10 @@ std::string format_program(const ProgramStore& program, const ProgramFileForm& f
     out += without_trailing_blanks(line);
     out += line_end;
   }
+  // A 1Ah ending the last line would read back as the end of the text; a
+  // blank after it, dropped again by the load, keeps it a character.
+  const size_t last = out.size() - std::strlen(line_end);
+  if (!out.empty() && out[last - 1] == kEndOfFile) out.insert(last, 1, ' ');
   if (!form.utf8) return out;
   return (form.bom ? kBom : "") + cp866_text_to_utf8(out);
 }
