@@ -79,6 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string written = format_program(in_memory.sh.program, form);
   require(parse_program(again, written), "a written program does not load", input);
   expect_sound_store(again.sh.program, input);
+  // CP866 text that happens to be UTF-8 of CP866 characters (or to begin
+  // with the bytes of a byte-order mark, once the empty lines before them
+  // are left out) reads back as UTF-8: the two forms cannot be told apart.
+  if (!form.utf8 && again.sh.file_form.utf8) return 0;
   require(text_lines(again.sh.program) == text_lines(in_memory.sh.program),
           "a saved program loads with other lines", input);
   require(again.sh.file_form == form, "a saved program loads in another form", input);
