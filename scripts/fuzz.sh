@@ -13,6 +13,9 @@ shift || true
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(line expression key_script terminal_keys program_file help_file)
 build=$root/build-fuzz
+# The targets' scratch folders: one a finding aborted stays here, not in /tmp.
+export TMPDIR=$build/tmp
+mkdir -p "$TMPDIR"
 status=0
 for t in "${targets[@]}"; do
   work=$build/corpus/$t findings=$build/findings/$t

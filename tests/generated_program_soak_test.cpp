@@ -1,10 +1,13 @@
 // Thousands of generated programs through the headless binary: lines of
 // every command with extreme numbers, some of them mutated. Whatever a
 // program does, torva must end with a defined status (0, or 3 when the key
-// script ran out), never crash nor report an internal error, and leave a
-// dump that parses. Run under the sanitizers by `make asan` too.
+// script ran out; every program ends, so the time limit, a guard against a
+// hang, must never be what ends it), never crash nor report an internal
+// error, and leave a dump that parses. Run under the sanitizers by
+// `make asan` too.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -160,11 +163,17 @@ class GeneratedPrograms : public ::testing::TestWithParam<int> {};
 TEST_P(GeneratedPrograms, EndWithADefinedStatusAndADump) {
   Generator gen(unsigned(20261221 + GetParam()));
   scenario::Session s;
+  // A copy of the binary in a home of its own: the graphics screen's files
+  // that a report writes beside it meet no other session's.
+  const std::string home = fuzz::scratch_dir() + "/home" + std::to_string(GetParam());
+  std::filesystem::create_directories(home + "/USER");
+  std::filesystem::copy_file(TORVA_BINARY, home + "/torva", std::filesystem::copy_options::overwrite_existing);
+  s.use_binary(home + "/torva");
   int by_keys = 0, by_exit = 0;
   for (int n = 0; n < kProgramsPerShard; ++n) {
     const std::string program = gen.program();
     s.write("PROG.MRT", program);
-    scenario::Result r = s.run(gen.keys(), {"/R", "PROG"});
+    scenario::Result r = s.run(gen.keys(), {"--time-limit=60", "/R", "PROG"});
     SCOPED_TRACE("program:\n" + cp866_to_utf8(program) + "stderr: " + r.err);
     ASSERT_TRUE(r.status == 0 || r.status == 3) << "status " << r.status;
     ASSERT_EQ(r.err.find("внутренняя ошибка"), std::string::npos);

@@ -184,7 +184,7 @@ Result Session::run_args(const std::vector<std::string>& args, std::string_view 
   const std::string in_file = base_ + "/control/stdin", out_file = base_ + "/control/stdout",
                     err_file = base_ + "/control/stderr";
   spill(in_file, stdin_text);
-  std::vector<std::string> argv_s = {TORVA_BINARY};
+  std::vector<std::string> argv_s = {binary_};
   argv_s.insert(argv_s.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : argv_s) argv.push_back(a.data());

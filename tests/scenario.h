@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace torva::scenario {
@@ -75,7 +76,12 @@ class Session {
   // The program with exactly these arguments and this standard input.
   Result run_args(const std::vector<std::string>& args, std::string_view stdin_text = {}) const;
 
+  // Runs this binary instead of the build's (a copy with a home of its own,
+  // whose screen files no other session meets).
+  void use_binary(std::string path) { binary_ = std::move(path); }
+
  private:
+  std::string binary_ = TORVA_BINARY;
   std::string base_;  // holds the working directory and the harness's own files apart
   std::string dir_;
 };
