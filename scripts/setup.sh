@@ -8,6 +8,8 @@ packages+=(libncurses-dev)  # terminfo (libtinfo): what the terminal's Backspace
 packages+=(libvterm-dev)    # the screen of a host command run on a pseudo-terminal (dosc)
 packages+=(tmux)            # tests that play a real terminal (skipped without it)
 packages+=(clang libclang-rt-14-dev gcovr)  # make fuzz (libFuzzer), make coverage
+packages+=(libsdl2-dev)  # the window frontend and its sound
+packages+=(xvfb xauth xdotool x11-xkb-utils)  # the window test under a real X server, typed into as a person would
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -21,8 +21,15 @@
 #include "platform/options.h"
 #include "platform/terminal_frontend.h"
 #include "shell/recovery.h"
+#include "platform/tone_player.h"
+#include "platform/window_frontend.h"
+#include "shell/close_request.h"
 #include "shell/services.h"
 #include "shell/startup.h"
+
+// For the sanitizer build's leak check: libdbus keeps what SDL's input
+// method asked of it for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 
 namespace {
 
@@ -67,13 +74,22 @@ int main(int argc, char** argv) {
   install_recovery(default_recovery_folders());
   std::unique_ptr<Frontend> frontend;
   HeadlessFrontend* headless = nullptr;
-  switch (choose_screen(o, isatty(STDIN_FILENO))) {
+  ScreenKind kind = choose_screen(o, isatty(STDIN_FILENO), display_present());
+  auto sound = [&] { return o.mute ? nullptr : TonePlayer::open(); };
+  if (kind == ScreenKind::window) {
+    std::string why_not;
+    frontend = make_window_frontend(WindowOptions{o.scale, &builtin_font()}, sound(), why_not);
+    if (!frontend) {
+      // One line, then the terminal as without a display.
+      std::cerr << "torva: окно (--screen=window) не открылось: " << why_not << "; работаем в терминале\n";
+      kind = ScreenKind::terminal;
+    }
+  }
+  switch (kind) {
     case ScreenKind::window:
-      return complain("оконный экран (--screen=window) в этой сборке недоступен; "
-                      "используйте --screen=terminal или --screen=headless",
-                      kUsageError);
+      break;
     case ScreenKind::terminal:
-      frontend = make_terminal_frontend(TerminalOptions{o.centre});
+      frontend = make_terminal_frontend(TerminalOptions{o.centre, o.mute}, sound());
       if (!frontend)
         return complain("экрану terminal нужен терминал на стандартном вводе и выводе; "
                         "без терминала используйте --screen=headless",
@@ -102,6 +118,7 @@ int main(int argc, char** argv) {
   cx->sh.exe_path = own_dos_path();
   install_services(*cx);
   watch_for_recovery(cx.get());
+  install_close_handler(*cx);
 
   int status = 0;
   std::string internal;  // what went wrong, when something escaped the shell

@@ -85,26 +85,41 @@ TEST(PlatformOptions, BadOptionsAreRefusedWithAMessage) {
 TEST(PlatformOptions, ChoiceOfTheScreen) {
   struct Case {
     Args args;
-    bool stdin_terminal;
+    bool stdin_terminal, display;
     ScreenKind kind;
   } cases[] = {
-      {{}, true, ScreenKind::terminal},
-      {{}, false, ScreenKind::headless},
-      {{"--keys=k"}, true, ScreenKind::headless},
-      {{"--dump=d"}, true, ScreenKind::headless},
-      {{"--screen=terminal"}, false, ScreenKind::terminal},
-      {{"--screen=headless"}, true, ScreenKind::headless},
-      {{"--screen=window"}, true, ScreenKind::window},
+      {{}, true, false, ScreenKind::terminal},
+      {{}, true, true, ScreenKind::window},
+      {{}, false, false, ScreenKind::headless},
+      {{}, false, true, ScreenKind::headless},  // a piped key script
+      {{"--keys=k"}, true, true, ScreenKind::headless},
+      {{"--dump=d"}, true, true, ScreenKind::headless},
+      {{"--screen=terminal"}, false, true, ScreenKind::terminal},
+      {{"--screen=headless"}, true, true, ScreenKind::headless},
+      {{"--screen=window"}, true, false, ScreenKind::window},
+      {{"--scale=2", "--mute"}, true, true, ScreenKind::window},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(choose_screen(parse_platform_options(c.args), c.stdin_terminal), c.kind)
-        << (c.args.empty() ? "" : c.args[0]) << " " << c.stdin_terminal;
+    EXPECT_EQ(choose_screen(parse_platform_options(c.args), c.stdin_terminal, c.display), c.kind)
+        << (c.args.empty() ? "" : c.args[0]) << " " << c.stdin_terminal << " " << c.display;
+}
+
+TEST(PlatformOptions, ScaleAndMute) {
+  PlatformOptions o = parse_platform_options({"--scale=3", "--mute", "/R", "P"});
+  EXPECT_EQ(o.scale, 3);
+  EXPECT_TRUE(o.mute);
+  EXPECT_EQ(o.tail, "/R P");
+  o = parse_platform_options({});
+  EXPECT_EQ(o.scale, 0);
+  EXPECT_FALSE(o.mute);
+  for (const char* bad : {"--scale=", "--scale=0", "--scale=17", "--scale=2x", "--scale=-1", "--scale=99999999999"})
+    EXPECT_THROW(parse_platform_options({bad}), std::invalid_argument) << bad;
 }
 
 TEST(PlatformOptions, HelpNamesTheOptionsAndTheDosForms) {
   std::string u = usage_text();
   for (const char* part : {"--screen=window|terminal|headless", "--keys=", "--dump=", "--align=centre|topleft",
-                           "--help", "/?", "/E filename.ext", "[/R] filename.ext"})
+                           "--scale=N", "--mute", "--help", "/?", "/E filename.ext", "[/R] filename.ext"})
     EXPECT_NE(u.find(part), std::string::npos) << part;
   // Every line is text the system's code page can hold: nothing turns into "?".
   std::istringstream in(u);

@@ -49,6 +49,7 @@ struct Shared {
   int editor_status = 0;
   int continue_line = 0;
   int modified = 0;
+  bool editing = false;  // the editor is open: its changes are in the store already
   bool temp_screen_files = false;
   float start_mode = 0;
   float memory_budget = 0;

@@ -13,7 +13,16 @@ namespace torva {
 
 void edit_at_cursor(Context& cx) {
   // Without an editor (a test without one) there is nothing to refuse.
-  int status = cx.services.edit_program ? cx.services.edit_program(cx) : -1;
+  struct Editing {
+    Shared& sh;
+    explicit Editing(Shared& s) : sh(s) { sh.editing = true; }
+    ~Editing() { sh.editing = false; }
+  };
+  int status;
+  {
+    Editing open(cx.sh);
+    status = cx.services.edit_program ? cx.services.edit_program(cx) : -1;
+  }
   cx.sh.editor_status = status;
   editor_fatal(cx, status);
   cx.sh.modified = -1;

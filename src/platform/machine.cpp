@@ -1,5 +1,7 @@
 #include "platform/machine.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/fault.h"
@@ -29,39 +31,63 @@ void Machine::show_text(int columns) {
   text.set_width(columns);
 }
 
-std::optional<Key> Machine::poll_key() {
-  if (queue_.empty() && frontend_) frontend_->pump(*this);
-  if (frontend_) frontend_->present(*this, false);
+std::optional<Key> Machine::take_key() {
   if (queue_.empty()) return std::nullopt;
   Key k = queue_.front();
   queue_.pop_front();
   return k;
 }
 
+void Machine::answer_close() {
+  if (!close_requested_ || closing_) return;
+  close_requested_ = false;
+  if (!close_handler_) end_session(0);
+  closing_ = true;
+  struct Done {
+    Machine& m;
+    ~Done() {
+      m.closing_ = false;
+      m.close_requested_ = false;  // clicks while the question was up
+    }
+  } done{*this};
+  close_handler_();
+}
+
+std::optional<Key> Machine::poll_key() {
+  if (queue_.empty() && frontend_) frontend_->pump(*this);
+  answer_close();
+  if (frontend_) frontend_->present(*this, false);
+  return take_key();
+}
+
+// A frontend's wait that ends with no key because a close was requested
+// goes on waiting once the request has been answered (and not ended torva).
 Key Machine::wait_key() {
-  if (frontend_) frontend_->pump(*this);
-  if (!queue_.empty()) {
-    Key k = queue_.front();
-    queue_.pop_front();
-    return k;
+  for (;;) {
+    if (frontend_) frontend_->pump(*this);
+    answer_close();
+    if (auto k = take_key()) return *k;
+    if (!frontend_) end_session(3);
+    frontend_->present(*this, true);
+    auto k = frontend_->next_key(*this, std::nullopt);
+    if (k) return *k;
+    if (!close_requested_) end_session(3);
   }
-  if (!frontend_) end_session(3);
-  frontend_->present(*this, true);
-  auto k = frontend_->next_key(*this, std::nullopt);
-  if (!k) end_session(3);
-  return *k;
 }
 
 std::optional<Key> Machine::wait_key_for(double seconds) {
-  if (frontend_) frontend_->pump(*this);
-  if (!queue_.empty()) {
-    Key k = queue_.front();
-    queue_.pop_front();
-    return k;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(std::max(0.0, seconds));
+  for (;;) {
+    if (frontend_) frontend_->pump(*this);
+    answer_close();
+    if (auto k = take_key()) return k;
+    if (!frontend_) return std::nullopt;
+    frontend_->present(*this, true);
+    auto k = frontend_->next_key(*this, seconds);
+    if (k || !close_requested_) return k;
+    seconds = std::chrono::duration<double>(until - std::chrono::steady_clock::now()).count();
+    if (seconds <= 0) seconds = 0;
   }
-  if (!frontend_) return std::nullopt;
-  frontend_->present(*this, true);
-  return frontend_->next_key(*this, seconds);
 }
 
 void Machine::flush_keys() {

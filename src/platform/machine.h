@@ -2,6 +2,7 @@
 // keyboard queue, clock and speaker.
 #pragma once
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,11 +76,25 @@ class Machine {
   // Ends the whole session with this exit status.
   [[noreturn]] void end_session(int status);
 
+  // The host asked to close torva (the window's close button). The request
+  // is answered at the next key read, where the system may talk to the
+  // user: by `handler` (the shell's: ask, save, end) or, with none set, by
+  // ending the session. While the handler runs a new request is ignored.
+  void request_close() { close_requested_ = true; }
+  bool close_requested() const { return close_requested_; }
+  void set_close_handler(std::function<void()> handler) { close_handler_ = std::move(handler); }
+
  private:
+  void answer_close();
+  std::optional<Key> take_key();
+
   Frontend* frontend_;
   bool graphics_shown_ = false;
   bool graphics_used_ = false;
   uint64_t display_changes_ = 0;
+  std::function<void()> close_handler_;
+  bool close_requested_ = false;
+  bool closing_ = false;  // the handler is running
   std::deque<Key> queue_;
   std::vector<ToneRecord> tones_;
 };

@@ -1,6 +1,7 @@
 #include "platform/options.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <stdexcept>
 #include <string_view>
 
@@ -65,6 +66,13 @@ PlatformOptions parse_platform_options(const std::vector<std::string>& args) {
       if (*v == "centre" || *v == "center") o.centre = true;
       else if (*v == "topleft") o.centre = false;
       else bad("неизвестное выравнивание \"" + *v + "\": нужен centre или topleft");
+    } else if (auto v = value_of(a, "--scale")) {
+      int n = 0;
+      for (char c : *v) n = (c >= '0' && c <= '9' && n < 100) ? n * 10 + (c - '0') : 1000;
+      if (v->empty() || n < 1 || n > 16) bad("--scale= требует целого числа от 1 до 16");
+      o.scale = n;
+    } else if (a == "--mute") {
+      o.mute = true;
     } else {
       bad("неизвестный параметр " + std::string(a));
     }
@@ -87,11 +95,19 @@ std::string command_tail(const std::vector<std::string>& words) {
   return first == std::string::npos ? std::string() : tail.substr(first);
 }
 
-ScreenKind choose_screen(const PlatformOptions& o, bool stdin_is_terminal) {
+ScreenKind choose_screen(const PlatformOptions& o, bool stdin_is_terminal, bool display) {
   if (o.screen) return *o.screen;
   if (!o.keys_file.empty() || !o.dump_file.empty() || o.time_limit || !stdin_is_terminal)
     return ScreenKind::headless;
-  return ScreenKind::terminal;
+  return display ? ScreenKind::window : ScreenKind::terminal;
+}
+
+bool display_present() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* v = std::getenv(name);
+    if (v && *v) return true;
+  }
+  return false;
 }
 
 std::string usage_text() {
@@ -101,7 +117,11 @@ std::string usage_text() {
          "\n"
          "Параметры платформы (идут первыми):\n"
          "  --screen=window|terminal|headless  вид экрана; без него: headless, когда\n"
-         "                                     стандартный ввод не терминал, иначе terminal\n"
+         "                                     стандартный ввод не терминал, иначе window,\n"
+         "                                     когда есть дисплей (DISPLAY, WAYLAND_DISPLAY),\n"
+         "                                     иначе terminal\n"
+         "  --scale=N                          window: начальный масштаб окна (1..16)\n"
+         "  --mute                             без звука\n"
          "  --align=centre|topleft             terminal: экран по центру или в левом верхнем углу\n"
          "  --keys=ФАЙЛ                        headless: сценарий нажимаемых клавиш\n"
          "                                     (без него: стандартный ввод, если это не терминал)\n"

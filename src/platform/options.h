@@ -16,6 +16,8 @@ struct PlatformOptions {
   std::optional<double> time_limit;  // headless: seconds, virtual or real, whichever first
   bool help = false;
   bool centre = true;                // terminal: centre the screen, else top-left
+  int scale = 0;                     // window: starting scale, 0 = what fits the display
+  bool mute = false;                 // no sound
   std::string tail;                  // DOS command tail: CP866, upper case
 };
 
@@ -28,8 +30,12 @@ PlatformOptions parse_platform_options(const std::vector<std::string>& args);
 std::string command_tail(const std::vector<std::string>& utf8_words);
 
 // The frontend to build: the one asked for; headless when a key script or a
-// dump was asked for or standard input is not a terminal; else terminal.
-ScreenKind choose_screen(const PlatformOptions& options, bool stdin_is_terminal);
+// dump was asked for or standard input is not a terminal; else the window
+// when a display is there (DISPLAY or WAYLAND_DISPLAY), else terminal.
+ScreenKind choose_screen(const PlatformOptions& options, bool stdin_is_terminal, bool display);
+
+// Whether the environment names a display for a window.
+bool display_present();
 
 // Text of --help (UTF-8).
 std::string usage_text();

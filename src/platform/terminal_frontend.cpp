@@ -16,9 +16,11 @@
 #include "platform/host_clock.h"
 #include "platform/machine.h"
 #include "platform/terminal_keys.h"
+#include "platform/terminal_picture.h"
 #include "platform/terminal_renderer.h"
 #include "platform/terminal_session.h"
 #include "platform/terminfo_keys.h"
+#include "platform/tone_player.h"
 
 namespace torva {
 namespace {
@@ -52,8 +54,9 @@ bool backspace_is_ctrl_h(const TerminalSession& session) {
 
 class TerminalFrontend final : public Frontend {
  public:
-  TerminalFrontend(std::unique_ptr<TerminalSession> session, TerminalOptions options, bool shapes)
-      : session_(std::move(session)), options_(options), renderer_(shapes),
+  TerminalFrontend(std::unique_ptr<TerminalSession> session, TerminalOptions options, bool shapes,
+                   std::unique_ptr<TonePlayer> player)
+      : session_(std::move(session)), options_(options), player_(std::move(player)), renderer_(shapes),
         decoder_(backspace_is_ctrl_h(*session_)) {
     session_->size(cols_, rows_);
   }
@@ -63,10 +66,12 @@ class TerminalFrontend final : public Frontend {
     shown_ = &pc;
     if (finished_) return;
     take_resize();
-    if (!stale_ && pc.text.generation() == drawn_generation_) return;
+    if (!stale_ && pc.text.generation() == drawn_generation_ && pc.graphics.generation() == drawn_graphics_ &&
+        pc.mode() == drawn_mode_)
+      return;
     double t = steady_now();
     if (!force && t - last_frame_ < kFrameInterval) return;
-    draw(pc.text, t);
+    draw(pc, t);
   }
 
   void pump(Machine& pc) override {
@@ -119,17 +124,22 @@ class TerminalFrontend final : public Frontend {
   void sleep(double seconds) override {
     double until = steady_now() + std::max(0.0, seconds);
     for (;;) {
-      if (take_resize() && shown_ && !finished_) draw(shown_->text, steady_now());
+      if (take_resize() && shown_ && !finished_) draw(*shown_, steady_now());
       double left = until - steady_now();
       if (left <= 0) return;
       wait_for_input(left, false);
     }
   }
 
-  // A terminal has no speaker to time: the machine already waits for the
-  // tone's length, so tone() stays silent. The bell is the terminal's own.
+  // The machine waits the tone's length; the sound card plays it meanwhile,
+  // or the terminal rings once for it. The bell is the terminal's own.
+  void tone(int freq, int ticks) override {
+    if (player_) player_->play(freq, ticks / Machine::kTicksPerSecond);
+    else if (!finished_ && !options_.mute) session_->write("\a");
+  }
+
   void bell() override {
-    if (!finished_) session_->write("\a");
+    if (!finished_ && !options_.mute) session_->write("\a");
   }
 
   // The terminal is the other program's while it runs, as it was before we
@@ -142,7 +152,7 @@ class TerminalFrontend final : public Frontend {
       ~Retake() {
         fe.session_->resume();
         fe.take_resize();
-        if (fe.shown_) fe.draw(fe.shown_->text, steady_now());
+        if (fe.shown_) fe.draw(*fe.shown_, steady_now());
       }
     };
     session_->restore();
@@ -164,10 +174,20 @@ class TerminalFrontend final : public Frontend {
   }
 
  private:
-  void draw(const TextScreen& text, double t) {
-    std::string out = renderer_.frame(text, cols_, rows_, options_.centre);
+  // The text screen, or the graphics screen as a picture; each starts
+  // afresh when the other was on the terminal.
+  void draw(const Machine& pc, double t) {
+    const bool graphics = pc.mode() == ScreenMode::graphics;
+    if (graphics != (drawn_mode_ == ScreenMode::graphics)) {
+      renderer_.invalidate();
+      picture_.invalidate();
+    }
+    std::string out = graphics ? picture_.frame(pc.graphics, cols_, rows_)
+                               : renderer_.frame(pc.text, cols_, rows_, options_.centre);
     if (!out.empty()) session_->write(out);
-    drawn_generation_ = text.generation();
+    drawn_generation_ = pc.text.generation();
+    drawn_graphics_ = pc.graphics.generation();
+    drawn_mode_ = pc.mode();
     stale_ = false;
     last_frame_ = t;
   }
@@ -180,6 +200,7 @@ class TerminalFrontend final : public Frontend {
     if (!session_->take_redraw()) return false;
     session_->size(cols_, rows_);
     renderer_.invalidate();  // also after a resume, when the screen was someone else's
+    picture_.invalidate();
     stale_ = true;
     return true;
   }
@@ -227,13 +248,16 @@ class TerminalFrontend final : public Frontend {
 
   std::unique_ptr<TerminalSession> session_;
   TerminalOptions options_;
+  std::unique_ptr<TonePlayer> player_;
   TerminalRenderer renderer_;
   KeyDecoder decoder_;
   std::vector<Key> keys_;       // decoded, not yet handed to the machine
   const Machine* shown_ = nullptr;  // for redrawing a resize while asleep
   int cols_ = 80, rows_ = 25;
   double last_frame_ = -1, last_pump_ = -1;
-  uint64_t drawn_generation_ = 0;
+  uint64_t drawn_generation_ = 0, drawn_graphics_ = 0;
+  ScreenMode drawn_mode_ = ScreenMode::text80;
+  TerminalPicture picture_{terminal_has_true_colour()};
   bool stale_ = true;  // the terminal needs a frame whatever the generation
   bool finished_ = false;
   bool hung_up_ = false;
@@ -243,12 +267,13 @@ class TerminalFrontend final : public Frontend {
 
 }  // namespace
 
-std::unique_ptr<Frontend> make_terminal_frontend(const TerminalOptions& options) {
+std::unique_ptr<Frontend> make_terminal_frontend(const TerminalOptions& options,
+                                                 std::unique_ptr<TonePlayer> player) {
   auto session = TerminalSession::open();
   if (!session) return nullptr;
   bool shapes = terminal_knows_cursor_shapes();
   session->set_cursor_shapes(shapes);
-  return std::make_unique<TerminalFrontend>(std::move(session), options, shapes);
+  return std::make_unique<TerminalFrontend>(std::move(session), options, shapes, std::move(player));
 }
 
 }  // namespace torva

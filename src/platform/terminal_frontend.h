@@ -4,16 +4,20 @@
 #include <memory>
 
 #include "platform/frontend.h"
+#include "platform/tone_player.h"
 
 namespace torva {
 
 struct TerminalOptions {
   bool centre = true;  // centre the 80x25 area in a larger terminal (else top-left)
+  bool mute = false;   // no tones, no bell
 };
 
 // Takes over the controlling terminal (raw mode, alternate screen); the
 // terminal is restored on every way out. Returns nullptr when standard
-// input or output is not a terminal.
-std::unique_ptr<Frontend> make_terminal_frontend(const TerminalOptions& options);
+// input or output is not a terminal. Tones play through `player`; without
+// one each tone rings the terminal's bell.
+std::unique_ptr<Frontend> make_terminal_frontend(const TerminalOptions& options,
+                                                 std::unique_ptr<TonePlayer> player = nullptr);
 
 }  // namespace torva

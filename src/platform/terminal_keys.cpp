@@ -1,48 +1,29 @@
 #include "platform/terminal_keys.h"
 
 #include "platform/cp866.h"
+#include "platform/pc_keys.h"
 
 namespace torva {
 namespace {
 
-// Keys with scan codes that change with Shift, Ctrl and Alt, and the codes
-// the PC BIOS gives for them: plain, Shift, Ctrl, Alt.
+// Keys with scan codes that change with Shift, Ctrl and Alt, in the order
+// of PcKey.
 enum Named { kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12,
              kHome, kUp, kPgUp, kLeft, kRight, kEnd, kDown, kPgDn, kIns, kDel, kNone };
 
-constexpr uint8_t kScans[kNone][4] = {
-    {59, 84, 94, 104},   {60, 85, 95, 105},   {61, 86, 96, 106},   {62, 87, 97, 107},
-    {63, 88, 98, 108},   {64, 89, 99, 109},   {65, 90, 100, 110},  {66, 91, 101, 111},
-    {67, 92, 102, 112},  {68, 93, 103, 113},  {133, 135, 137, 139}, {134, 136, 138, 140},
-    {71, 71, 119, 151},  {72, 72, 141, 152},  {73, 73, 132, 153},  {75, 75, 115, 155},
-    {77, 77, 116, 157},  {79, 79, 117, 159},  {80, 80, 145, 160},  {81, 81, 118, 161},
-    {82, 82, 146, 162},  {83, 83, 147, 163}};
-
-constexpr uint8_t kAltBackspace = 14, kShiftTab = 15, kAltEnter = 28, kCtrlAt = 3;
+using scan::kAltBackspace, scan::kShiftTab, scan::kAltEnter;
+constexpr uint8_t kCtrlAt = 3;
 
 // Modifiers as xterm encodes them: parameter = 1 + bits.
-struct Mods {
-  bool shift = false, alt = false, ctrl = false;
-};
+using Mods = KeyMods;
 Mods mods_of(int param) {
   int bits = param > 1 ? param - 1 : 0;
   return Mods{(bits & 1) != 0, (bits & 10) != 0, (bits & 4) != 0};  // Meta counts as Alt
 }
 
-// The BIOS looks at Alt first, then Ctrl, then Shift.
-Key named_key(Named n, Mods m) {
-  int column = m.alt ? 3 : m.ctrl ? 2 : m.shift ? 1 : 0;
-  return Key::ext(kScans[n][column]);
-}
+Key named_key(Named n, Mods m) { return pc_key(PcKey(int(n)), m); }
 
-// Alt with a digit, '-' or '=' (the top row of the PC keyboard).
-uint8_t alt_top_row(uint8_t c) {
-  if (c >= '1' && c <= '9') return uint8_t(120 + (c - '1'));
-  if (c == '0') return 129;
-  if (c == '-') return 130;
-  if (c == '=') return 131;
-  return 0;
-}
+uint8_t alt_top_row(uint8_t c) { return scan::alt_top_row(char(c)); }
 
 // The Latin letter on the same key of the Russian layout, so that Alt
 // shortcuts work while the Russian layout is active.
