@@ -35,6 +35,8 @@ constexpr std::array<char32_t, 128> kHigh = {
     U'Ё', U'ё', U'Є', U'є', U'Ї', U'ї', U'Ў', U'ў',
     U'\u00B0', U'\u2219', U'\u00B7', U'\u221A', U'\u2116', U'\u00A4', U'\u25A0', U'\u00A0'};
 
+}  // namespace
+
 void append_utf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += char(cp);
@@ -52,8 +54,6 @@ void append_utf8(std::string& out, char32_t cp) {
     out += char(0x80 | (cp & 0x3F));
   }
 }
-
-}  // namespace
 
 char32_t cp866_glyph(unsigned char byte) {
   if (byte < 32) return kLow[byte];

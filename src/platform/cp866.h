@@ -9,6 +9,9 @@ namespace torva {
 // PC glyphs of the control codes 1..31 and 127).
 char32_t cp866_glyph(unsigned char byte);
 
+// Appends the UTF-8 form of one code point.
+void append_utf8(std::string& out, char32_t cp);
+
 // CP866 bytes to UTF-8, control codes shown as their PC glyphs.
 std::string cp866_to_utf8(std::string_view cp866);
 

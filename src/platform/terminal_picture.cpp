@@ -14,19 +14,6 @@ namespace {
 constexpr uint32_t kUpperHalf = 0x2580;  // ▀
 constexpr uint32_t kTrueFlag = 1u << 24;
 
-void append_utf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += char(cp);
-  } else if (cp < 0x800) {
-    out += char(0xC0 | (cp >> 6));
-    out += char(0x80 | (cp & 0x3F));
-  } else {
-    out += char(0xE0 | (cp >> 12));
-    out += char(0x80 | ((cp >> 6) & 0x3F));
-    out += char(0x80 | (cp & 0x3F));
-  }
-}
-
 int channel(uint32_t rgb, int shift) { return int((rgb >> shift) & 0xFF); }
 
 int distance(uint32_t a, uint32_t b) {
