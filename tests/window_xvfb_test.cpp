@@ -25,9 +25,12 @@ TEST(WindowUnderXvfb, KeysTypedIntoTheWindowReachTheEditor) {
   // torva that never closes.
   s.write("drive.sh", std::string(R"(set -u
 cd "$1"
+unset SDL_VIDEODRIVER SDL_AUDIODRIVER  # the X server's window, whatever the tests before set
 "$2" --screen=window --mute /E PROG.MRT >torva.out 2>&1 &
 pid=$!
-xdotool search --sync --onlyvisible --pid $pid --name '^torva$' >/dev/null
+if ! timeout 30 xdotool search --sync --onlyvisible --pid $pid --name '^torva$' >/dev/null; then
+  kill -9 $pid; echo "no window"; exit 1
+fi
 sleep 1
 xdotool type --delay 60 "list '"
 setxkbmap ru; sleep 0.5
@@ -41,7 +44,7 @@ if kill -0 $pid 2>/dev/null; then kill -9 $pid; echo hung; exit 1; fi
 wait $pid
 echo "status $?"
 )"));
-  const std::string cmd = "xvfb-run -a -s '-screen 0 1280x1024x24' sh " + s.path("drive.sh") + " " + s.dir() + " " +
+  const std::string cmd = "timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' sh " + s.path("drive.sh") + " " + s.dir() + " " +
                           TORVA_BINARY + " >" + s.path("drive.out") + " 2>&1";
   std::system(cmd.c_str());
   EXPECT_EQ(s.read("drive.out").find("status 0") != std::string::npos, true)

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include <time.h>
+
 #include "platform/host_clock.h"
 #include "platform/window_view.h"
 
@@ -20,6 +22,15 @@ constexpr double kPumpInterval = 0.005;
 double steady_now() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The interpreter asks after every line whether a frame or a look at the
+// keys is due; a clock that ticks every few milliseconds answers that at a
+// fraction of the precise clock's cost.
+double coarse_now() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return double(ts.tv_sec) + ts.tv_nsec / 1e9;
 }
 
 std::chrono::steady_clock::time_point steady_at(double seconds) {
@@ -72,6 +83,7 @@ void WindowFrontend::draw(const Machine& pc, double t) {
   drawn_mode_ = pc.mode();
   drawn_ = true;
   last_frame_ = t;
+  last_frame_coarse_ = coarse_now();
   if (damage.empty()) return;
   view_->show(picture_, damage);
   ++frames_;
@@ -80,8 +92,8 @@ void WindowFrontend::draw(const Machine& pc, double t) {
 void WindowFrontend::present(const Machine& pc, bool force) {
   shown_ = &pc;
   if (finished_) return;
+  if (!force && coarse_now() - last_frame_coarse_ < kFrameInterval) return;
   const double t = steady_now();
-  if (!force && t - last_frame_ < kFrameInterval) return;
   if (changed(pc, t)) draw(pc, t);
 }
 
@@ -97,7 +109,7 @@ void WindowFrontend::deliver(Machine& pc) {
 void WindowFrontend::pump(Machine& pc) {
   shown_ = &pc;
   if (finished_) return;
-  const double t = steady_now();
+  const double t = coarse_now();
   if (t - last_pump_ < kPumpInterval) return;
   last_pump_ = t;
   std::lock_guard lock(inbox_.mutex);

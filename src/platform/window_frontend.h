@@ -89,6 +89,7 @@ class WindowFrontend final : public Frontend {
   const Machine* shown_ = nullptr;
   double start_;  // steady seconds when the window opened: the blink phases count from it
   double last_frame_ = -1, last_pump_ = -1, next_turn_ = 0;
+  double last_frame_coarse_ = -1;  // last_frame_ on the coarse clock
   uint64_t drawn_text_ = 0, drawn_graphics_ = 0;  // generations last drawn
   ScreenMode drawn_mode_ = ScreenMode::text80;
   bool drawn_ = false;
