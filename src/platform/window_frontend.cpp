@@ -71,7 +71,7 @@ bool WindowFrontend::open(int scale, std::string& why_not) { return view_->open(
 
 bool WindowFrontend::changed(const Machine& pc, double t) const {
   return !drawn_ || pc.text.generation() != drawn_text_ || pc.graphics.generation() != drawn_graphics_ ||
-         pc.mode() != drawn_mode_ || t >= next_turn_at();
+         pc.display_changes() != drawn_display_ || t >= next_turn_at();
 }
 
 void WindowFrontend::draw(const Machine& pc, double t) {
@@ -80,7 +80,7 @@ void WindowFrontend::draw(const Machine& pc, double t) {
   next_turn_ = picture_.next_turn(phase);
   drawn_text_ = pc.text.generation();
   drawn_graphics_ = pc.graphics.generation();
-  drawn_mode_ = pc.mode();
+  drawn_display_ = pc.display_changes();
   drawn_ = true;
   last_frame_ = t;
   last_frame_coarse_ = coarse_now();

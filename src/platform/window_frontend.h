@@ -91,7 +91,7 @@ class WindowFrontend final : public Frontend {
   double last_frame_ = -1, last_pump_ = -1, next_turn_ = 0;
   double last_frame_coarse_ = -1;  // last_frame_ on the coarse clock
   uint64_t drawn_text_ = 0, drawn_graphics_ = 0;  // generations last drawn
-  ScreenMode drawn_mode_ = ScreenMode::text80;
+  uint64_t drawn_display_ = 0;  // display_changes() last drawn
   bool drawn_ = false;
   long frames_ = 0;
   bool finished_ = false;

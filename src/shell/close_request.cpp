@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "core/context.h"
-#include "lang/error_report.h"
 #include "lang/session_exit.h"
 #include "platform/cp866.h"
 
@@ -25,8 +24,7 @@ class CoveredTextRow {
   }
   int width() const { return t_.width(); }
   void ask(const std::string& text) {
-    t_.set_colour(kPromptAttr & 15, kPromptAttr >> 4);
-    write_report_row(t_, TextScreen::kRows, text);
+    for (int c = 1; c <= t_.width(); ++c) t_.put_cell(TextScreen::kRows, c, uint8_t(text[size_t(c - 1)]), kPromptAttr);
     t_.set_cursor_visible(false);
   }
   void restore() {
