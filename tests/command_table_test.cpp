@@ -8,6 +8,7 @@
 #include "command_fixture.h"
 #include "commands/handlers.h"
 #include "lang/error_report.h"
+#include "platform/cp866.h"
 
 namespace torva {
 namespace {
@@ -118,6 +119,38 @@ TEST(CommandLookup, EveryFourLettersOfTheKeywordStringAnswerAsTheSearchDoes) {
     for (char& c : key) c = char(c - 'a' + 'A');
     EXPECT_EQ(lookup_command(key + ";x"), expected) << key;
   }
+}
+
+// The lookup gives what a search of the keyword string gives, for every key
+// of up to three characters over letters of both cases and a few others,
+// and for every four-character window of the string and its neighbours.
+TEST(CommandLookup, AgreesWithTheSearchOfTheKeywordStringForKeysOfEveryLength) {
+  auto searched = [](std::string key) {
+    for (char& c : key) c = ascii_lower(c);
+    size_t hit = std::string_view(kKeywords, 340).find(key);
+    if (hit == std::string_view::npos || hit % 4 != 0) return 0;
+    return int(hit / 4 + 1);
+  };
+  const std::string alphabet = "abcdefghijklmnopqrstuvwxyzAGSZ ;1\x80";
+  std::vector<std::string> keys;
+  for (char a : alphabet) {
+    keys.push_back({a});
+    for (char b : alphabet) {
+      keys.push_back({a, b});
+      for (char c : alphabet) keys.push_back({a, b, c});
+    }
+  }
+  for (size_t at = 0; at + 4 <= 340; ++at) {
+    std::string w(kKeywords + at, 4);
+    keys.push_back(w);
+    for (char c : alphabet) keys.push_back(w.substr(0, 3) + c), keys.push_back(c + w.substr(1));
+  }
+  int found = 0;
+  for (const std::string& k : keys) {
+    ASSERT_EQ(lookup_command(k), searched(k)) << k;
+    found += searched(k) != 0;
+  }
+  EXPECT_GT(found, 400);  // the cases reach aligned hits, not only misses
 }
 
 TEST(CommandDispatch, EverySlotIsKnownAndRepeatedSlotsShareTheirHandler) {

@@ -82,6 +82,7 @@ int FileChannel::release() {
 // Takes the keys typed so far; a key that stops a run ends the command.
 void FileChannel::look_for_interrupt() {
   if (!keys_) return;
+  keys_->pump();  // between waits: the poll alone asks the frontend only now and then
   while (std::optional<Key> k = keys_->poll_key()) {
     if (stops_run(*k)) throw ChannelInterrupted{};
     typed_.push_back(*k);

@@ -33,9 +33,7 @@ bool jump_target_step_a(Context& cx, size_t s, bool& offset, JumpTarget& t) {
   t.label = column_char(cx, s) == '@';
   if (!t.label) return true;
   offset = false;
-  std::string key = cx.sh.line.substr(s - 1);
-  for (char& c : key) c = ascii_upper(c);
-  const int found = find_label(cx, key);
+  const int found = find_label(cx, std::string_view(cx.sh.line).substr(s - 1));
   if (found < 0) {
     raise_error(cx, 27, int(s));
     return false;

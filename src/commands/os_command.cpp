@@ -171,6 +171,7 @@ int run_host_command(Context& cx, const std::string& shell, const std::string& c
     // the command is over when the shell itself has ended and nothing more
     // came for a while.
     if (child.ended() && quiet >= 2) break;
+    pc.pump();  // the poll asks the frontend only now and then
     while (std::optional<Key> k = pc.poll_key()) take(*k);
     if (scripted && !interrupted && quiet >= kQuietRounds && !child.ended() && child.waiting_for_input()) {
       take(pc.wait_key());
@@ -181,6 +182,7 @@ int run_host_command(Context& cx, const std::string& shell, const std::string& c
   std::optional<int> status = child.ended();
   while (!status) {  // it closed the terminal but runs on
     std::this_thread::sleep_for(std::chrono::duration<double>(kRound));
+    pc.pump();
     while (std::optional<Key> k = pc.poll_key()) take(*k);
     status = child.ended();
   }

@@ -25,8 +25,11 @@ void build(Context& cx) {
 
 }  // namespace
 
-int find_label(Context& cx, const std::string& key) {
+int find_label(Context& cx, std::string_view text) {
   if (!cx.labels.built || cx.labels.store_changes != cx.sh.program.changes()) build(cx);
+  std::string& key = cx.labels.key;
+  key.assign(text);
+  for (char& c : key) c = ascii_upper(c);
   auto at = cx.labels.line.find(key);
   return at == cx.labels.line.end() ? 0 : at->second;
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace torva {
@@ -15,10 +16,12 @@ struct LabelIndex {
   // Upper-cased label text (leading blanks removed) -> its line, or -1 when
   // more than one line holds it.
   std::unordered_map<std::string, int> line;
+  std::string key;  // the upper-cased key of the last lookup, its storage reused
 };
 
-// Line of the label with this key (ASCII letters already upper-cased): the
-// line number, 0 when no line holds it, -1 when several do.
-int find_label(Context& cx, const std::string& key);
+// Line of the label written `text` (a jump's text from its "@" on; ASCII
+// letters are upper-cased for the comparison): the line number, 0 when no
+// line holds it, -1 when several do.
+int find_label(Context& cx, std::string_view text);
 
 }  // namespace torva

@@ -275,6 +275,12 @@ void letter_line(Context& cx, char f) {
 
 }  // namespace
 
+void set_division_mode(Shared& sh, std::string_view line) {
+  if (line == "!nul") sh.division_mode = 0;
+  else if (line == "!one") sh.division_mode = 1;
+  else if (line == "!err") sh.division_mode = -1;
+}
+
 void store_numeric_result(Context& cx, const NumericTarget& t, float v) {
   // A missing array is reported at the bracket that closed its index.
   const int bracket = int(t.name_end) - 1;
@@ -319,9 +325,7 @@ void poll_keyboard(Context& cx) {
 void execute_line(Context& cx) {
   Shared& sh = cx.sh;
   std::string& line = sh.line;
-  if (line == "!nul") sh.division_mode = 0;
-  else if (line == "!one") sh.division_mode = 1;
-  else if (line == "!err") sh.division_mode = -1;
+  if (!line.empty() && line[0] == '!') set_division_mode(sh, line);
 
   size_t lead = line.find_first_not_of(' ');
   if (lead == std::string::npos) lead = line.size();

@@ -3,9 +3,11 @@
 #pragma once
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace torva {
 struct Context;
+struct Shared;
 
 void execute_line(Context& cx);
 
@@ -26,6 +28,9 @@ size_t append_string_item(Context& cx, std::string& acc, size_t pos);
 // the position before the first argument minus one. Returns the next item
 // position (")" + 2), or 0 after an error.
 size_t parse_two_arguments(Context& cx, size_t column, float& a, float& b);
+
+// The division-mode lines: exactly "!nul", "!one" or "!err".
+void set_division_mode(Shared& sh, std::string_view line);
 
 // The executor's keyboard poll after a letter line: the interrupt key stops
 // the run, any other key becomes the last key code.

@@ -31,11 +31,16 @@ void Machine::show_text(int columns) {
   text.set_width(columns);
 }
 
-std::optional<Key> Machine::take_key() {
-  if (queue_.empty()) return std::nullopt;
-  Key k = queue_.front();
-  queue_.pop_front();
-  return k;
+std::optional<Key> Machine::poll_frontend() {
+  polls_ = 0;
+  if (frontend_) frontend_->pump(*this);
+  answer_close();
+  if (frontend_) frontend_->present(*this, false);
+  return take_key();
+}
+
+void Machine::pump() {
+  if (frontend_) frontend_->pump(*this);
 }
 
 void Machine::answer_close() {
@@ -51,13 +56,6 @@ void Machine::answer_close() {
     }
   } done{*this};
   close_handler_();
-}
-
-std::optional<Key> Machine::poll_key() {
-  if (queue_.empty() && frontend_) frontend_->pump(*this);
-  answer_close();
-  if (frontend_) frontend_->present(*this, false);
-  return take_key();
 }
 
 // A frontend's wait that ends with no key because a close was requested

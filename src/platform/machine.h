@@ -51,7 +51,16 @@ class Machine {
   Frontend* frontend() const { return frontend_; }
 
   // Keyboard.
-  std::optional<Key> poll_key();                     // never waits
+  // Never waits. A queued key is taken at once; the frontend is asked for
+  // new keys (and may redraw) only every kPumpEvery polls, so that the
+  // interpreter's poll after every line stays a queue test.
+  std::optional<Key> poll_key() {
+    if (!queue_.empty()) return take_key();
+    if (++polls_ < kPumpEvery) return std::nullopt;
+    return poll_frontend();
+  }
+  // Moves the keys the host has delivered into the queue now.
+  void pump();
   Key wait_key();                                    // waits for one key
   std::optional<Key> wait_key_for(double seconds);   // a key, or nothing when time ran out
   void flush_keys();
@@ -85,8 +94,15 @@ class Machine {
   void set_close_handler(std::function<void()> handler) { close_handler_ = std::move(handler); }
 
  private:
+  static constexpr int kPumpEvery = 64;
   void answer_close();
-  std::optional<Key> take_key();
+  std::optional<Key> take_key() {
+    if (queue_.empty()) return std::nullopt;
+    Key k = queue_.front();
+    queue_.pop_front();
+    return k;
+  }
+  std::optional<Key> poll_frontend();
 
   Frontend* frontend_;
   bool graphics_shown_ = false;
@@ -95,6 +111,7 @@ class Machine {
   std::function<void()> close_handler_;
   bool close_requested_ = false;
   bool closing_ = false;  // the handler is running
+  int polls_ = 0;
   std::deque<Key> queue_;
   std::vector<ToneRecord> tones_;
 };
