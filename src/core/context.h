@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -16,6 +17,7 @@
 namespace torva {
 
 struct Context;
+struct PrescannedProgram;  // the pre-scanned lines, kept by the language layer
 
 // How the program file in use was written, so that a save gives its bytes
 // back: CP866 with CR LF unless it was read as UTF-8 (with its byte-order
@@ -95,6 +97,21 @@ struct Services {
   std::function<void(Context&, int page)> show_help;
 };
 
+#ifndef TORVA_BOTH_WAYS
+#define TORVA_BOTH_WAYS 0
+#endif
+
+// The proof mode: every line that has a pre-scanned form also runs from its
+// text, and the two outcomes are compared (variables, strings, arrays, text
+// table, error number and column, stop message, current line, screen). A
+// difference goes to `on_difference`; without one it ends the process.
+// Built in with -DTORVA_BOTH_WAYS=ON; tests switch it on for a context.
+struct BothWays {
+  bool on = TORVA_BOTH_WAYS;
+  std::function<void(const std::string&)> on_difference;
+  long compared = 0;  // lines run both ways
+};
+
 struct Context {
   explicit Context(Machine& machine) : pc(machine) {}
   Machine& pc;
@@ -110,6 +127,8 @@ struct Context {
   float calc_memory = 0;      // calculator's memory cell
   Services services;
   LabelIndex labels;
+  std::shared_ptr<PrescannedProgram> prescanned;
+  BothWays both_ways;
 };
 
 }  // namespace torva

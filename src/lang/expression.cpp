@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/context.h"
+#include "lang/arithmetic.h"
 #include "lang/expression_scan.h"
 #include "lang/numbers.h"
 #include "lang/simple_expression.h"
@@ -19,7 +20,6 @@ namespace {
 
 constexpr int kNone = 64;  // the "no operator" code
 constexpr int kFrames = 100;
-constexpr float kDegPerRad = 57.29578f, kHalfPi = 1.570796f, kPi = 3.141593f;
 
 int priority(int op) {
   switch (op < 0 ? -op : op) {
@@ -74,27 +74,10 @@ struct Evaluator {
   bool apply() {
     int o = op < 0 ? -op : op;
     if (o == kNone) return true;
-    float a = acc, l = left;
     float r;
-    switch (o) {
-      case '+': r = single(double(a) + l); break;
-      case '-': r = single(double(l) - a); break;
-      case '*': r = single(double(a) * l); break;
-      case '/':
-        if (a == 0) {
-          if (cx.sh.division_mode == -1 || l != 0) return fail(9);
-          r = float(cx.sh.division_mode);
-        } else {
-          r = single(double(l) / a);
-        }
-        break;
-      default:  // '^'
-        if (l < 0 && a != std::trunc(a)) return fail(28);
-        if (l == 0 && a < 0) raise_fault(fault::kDivisionByZero);
-        r = single(std::pow(double(l), double(a)));
-    }
+    if (int e = arithmetic::apply_operator(char(o), left, acc, cx.sh.division_mode, r)) return fail(e);
+    left = acc;
     acc = r;
-    left = a;
     op = kNone;
     return true;
   }
@@ -106,50 +89,9 @@ struct Evaluator {
   }
 
   bool apply_function(int f) {
-    double x = acc;
-    switch (f) {
-      case 0: return true;
-      case 1: case 2: case 3: {
-        if (degrees()) x = single(x / kDegPerRad);
-        if (f == 1) acc = single(std::sin(x));
-        else if (f == 2) acc = single(std::cos(x));
-        else acc = single(double(single(std::sin(x))) / single(std::cos(x)));
-        return true;
-      }
-      case 4: case 5: {
-        if (std::fabs(x) > 1) return fail(10);
-        float r;
-        if (f == 4 && std::fabs(x) == 1) r = x < 0 ? -kHalfPi : kHalfPi;
-        else if (f == 5 && x == 1) r = 0;
-        else if (f == 5 && x == -1) r = kPi;
-        else {
-          float q = single(std::atan(single(x / single(std::sqrt(single(1 - single(x * x)))))));
-          r = f == 4 ? q : single(double(kHalfPi) - q);
-        }
-        acc = degrees() ? single(double(r) * kDegPerRad) : r;
-        return true;
-      }
-      case 6: {
-        float r = single(std::atan(x));
-        acc = degrees() ? single(double(r) * kDegPerRad) : r;
-        return true;
-      }
-      case 7: acc = single(std::exp(x)); return true;
-      case 8:
-        if (x <= 0) return fail(7);
-        acc = single(std::log(x));
-        return true;
-      case 9: acc = float(std::trunc(x)); return true;
-      case 10: acc = std::fabs(acc); return true;
-      case 11: acc = x > 0 ? 1.0f : x < 0 ? -1.0f : 0.0f; return true;
-      case 12:
-        if (x < 0) return fail(8);
-        acc = single(std::sqrt(x));
-        return true;
-      default:  // 13
-        acc = single(x - std::trunc(x));
-        return true;
-    }
+    if (f == 0) return true;
+    if (int e = arithmetic::apply_function(f, acc, degrees(), acc)) return fail(e);
+    return true;
   }
 
   bool pop() {

@@ -228,12 +228,13 @@ void equals_form(Context& cx, const NumericTarget& t) {
     }
 }
 
-void letter_line(Context& cx, char f) {
+// True when the line did its work and the keyboard poll is due.
+bool letter_line(Context& cx, char f) {
   const std::string& line = cx.sh.line;
   const size_t len = line.size();
   if (len < 3) {
     raise_error(cx, 11, int(len) + 1);
-    return;
+    return false;
   }
   NumericTarget t;
   t.letter = f - 64;
@@ -245,14 +246,14 @@ void letter_line(Context& cx, char f) {
     } else if (at(line, 3) == ',') {
       if (at(line, 4) != ']') {
         raise_error(cx, 11, 4);
-        return;
+        return false;
       }
       t.kind = -2;
       t.name_end = 5;
     } else {
       cx.sh.error_column = 3;
       IndexResult ix = parse_index(cx, line, 3);
-      if (report_if_error(cx)) return;
+      if (report_if_error(cx)) return false;
       t.kind = ix.kind;
       t.i = ix.first;
       t.j = ix.second;
@@ -261,7 +262,7 @@ void letter_line(Context& cx, char f) {
   }
   if (t.name_end > len) {
     raise_error(cx, 11, int(len) + 1);
-    return;
+    return false;
   }
   switch (at(line, t.name_end)) {
     case ':': colon_form(cx, t); break;
@@ -269,8 +270,7 @@ void letter_line(Context& cx, char f) {
     case '=': equals_form(cx, t); break;
     default: execute_command(cx); break;
   }
-  if (failed(cx)) return;
-  poll_keyboard(cx);
+  return !failed(cx);
 }
 
 }  // namespace
@@ -323,6 +323,10 @@ void poll_keyboard(Context& cx) {
 }
 
 void execute_line(Context& cx) {
+  if (execute_line_unpolled(cx)) poll_keyboard(cx);
+}
+
+bool execute_line_unpolled(Context& cx) {
   Shared& sh = cx.sh;
   std::string& line = sh.line;
   if (!line.empty() && line[0] == '!') set_division_mode(sh, line);
@@ -335,7 +339,7 @@ void execute_line(Context& cx) {
 
   // A typed line of blanks has no first character: it is no form at all.
   const char f = ascii_upper(at(line, 1));
-  if (f == '!' || f == '@') return;
+  if (f == '!' || f == '@') return false;
 
   sh.fill_index = sh.fill_row = sh.fill_col = 0;
   sh.error_number = 0;
@@ -343,9 +347,13 @@ void execute_line(Context& cx) {
   // must not report a column left over from the previous line, nor column 0,
   // which would end the program instead of opening the editor at the line.
   sh.error_column = 1;
-  if (f == '$') dollar_line(cx);
-  else if (f >= 'A' && f <= 'Z') letter_line(cx, f);
-  else raise_error(cx, 11, 1);
+  if (f == '$') {
+    dollar_line(cx);
+    return false;
+  }
+  if (f >= 'A' && f <= 'Z') return letter_line(cx, f);
+  raise_error(cx, 11, 1);
+  return false;
 }
 
 }  // namespace torva

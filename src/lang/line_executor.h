@@ -10,6 +10,9 @@ struct Context;
 struct Shared;
 
 void execute_line(Context& cx);
+// The same without the keyboard poll that follows a letter line that did
+// not fail; true when that poll is due.
+bool execute_line_unpolled(Context& cx);
 
 // Assignment target of a numeric line.
 struct NumericTarget {

@@ -11,14 +11,6 @@
 
 namespace torva {
 
-float single(double v) {
-  // Doubles from here up round to infinity as floats (half an ulp above
-  // FLT_MAX, a tie that goes to the even neighbour, which is infinity).
-  // Checking before the conversion also keeps it well defined. NaN fails too.
-  if (!(std::fabs(v) < 0x1.ffffffp+127)) raise_fault(fault::kOverflow);
-  return static_cast<float>(v);
-}
-
 int64_t round_even(double v) {
   if (std::isnan(v)) return 0;
   if (v >= 9.0e18) return std::numeric_limits<int64_t>::max();

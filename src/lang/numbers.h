@@ -1,14 +1,23 @@
 // Single-precision arithmetic of the language and the number forms.
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "platform/fault.h"
+
 namespace torva {
 
 // Rounds to single precision; an infinite or undefined result is the
-// overflow fault (6), as on the original machine.
-float single(double v);
+// overflow fault (6), as on the original machine. Doubles from half an ulp
+// above FLT_MAX up round to infinity as floats (a tie that goes to the even
+// neighbour); checking before the conversion keeps it defined. NaN fails too.
+inline float single(double v) {
+  if (!(std::fabs(v) < 0x1.ffffffp+127)) [[unlikely]]
+    raise_fault(fault::kOverflow);
+  return static_cast<float>(v);
+}
 
 // Nearest integer, halves to the even neighbour; saturates far outside the
 // range of int so callers can range-check safely.

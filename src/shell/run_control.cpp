@@ -10,6 +10,7 @@
 #include "editor/input_line.h"
 #include "lang/line_executor.h"
 #include "lang/session_exit.h"
+#include "lang/stored_line.h"
 #include "lang/storage.h"
 #include "platform/fault.h"
 #include "shell/faults.h"
@@ -100,13 +101,11 @@ void run_loop(Context& cx, bool advance) {
     const int n = sh.current_line;  // a key may have moved it
     if (n < 1 || n > kProgramLines) continue;
     sh.executing_line = n;
-    // The line buffer is a copy without trailing blanks; assign keeps its
-    // storage from line to line.
-    const std::string& stored = sh.program[size_t(n)];
-    size_t last = stored.find_last_not_of(' ');
-    if (last == std::string::npos) continue;
-    sh.line.assign(stored, 0, last + 1);
-    execute_guarded(cx);
+    try {
+      execute_stored_line(cx, n);
+    } catch (const Fault& f) {
+      on_fault(cx, f.code);
+    }
     if (!sh.stop_message.empty()) return;
   }
 }

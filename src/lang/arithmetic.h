@@ -1,0 +1,85 @@
+// The arithmetic of the two evaluators: the five operators and the thirteen
+// functions in single precision. Shared by the character scanner and the
+// pre-scanned form of a line, so both give the same value to the last bit.
+// Each returns 0 or the interpreter error number; an overflow, and zero to
+// a negative power, raise their faults.
+#pragma once
+#include <cmath>
+
+#include "lang/numbers.h"
+#include "platform/fault.h"
+
+namespace torva::arithmetic {
+
+constexpr float kDegPerRad = 57.29578f, kHalfPi = 1.570796f, kPi = 3.141593f;
+
+// `left` op `right`; "/" by 0 is error 9, except 0/0 under division mode 0
+// or 1, which gives the mode's value.
+inline int apply_operator(char op, float left, float right, int division_mode, float& out) {
+  switch (op) {
+    case '+': out = single(double(right) + left); return 0;
+    case '-': out = single(double(left) - right); return 0;
+    case '*': out = single(double(right) * left); return 0;
+    case '/':
+      if (right == 0) {
+        if (division_mode == -1 || left != 0) return 9;
+        out = float(division_mode);
+      } else {
+        out = single(double(left) / right);
+      }
+      return 0;
+    default:  // '^'
+      if (left < 0 && right != std::trunc(right)) return 28;
+      if (left == 0 && right < 0) raise_fault(fault::kDivisionByZero);
+      out = single(std::pow(double(left), double(right)));
+      return 0;
+  }
+}
+
+// Function 1..13 (SIN COS TAN ASN ACS ATN EXP LOG INT ABS SGN SQR FRC) of x.
+inline int apply_function(int f, float value, bool degrees, float& out) {
+  double x = value;
+  switch (f) {
+    case 1: case 2: case 3: {
+      if (degrees) x = single(x / kDegPerRad);
+      if (f == 1) out = single(std::sin(x));
+      else if (f == 2) out = single(std::cos(x));
+      else out = single(double(single(std::sin(x))) / single(std::cos(x)));
+      return 0;
+    }
+    case 4: case 5: {
+      if (std::fabs(x) > 1) return 10;
+      float r;
+      if (f == 4 && std::fabs(x) == 1) r = x < 0 ? -kHalfPi : kHalfPi;
+      else if (f == 5 && x == 1) r = 0;
+      else if (f == 5 && x == -1) r = kPi;
+      else {
+        float q = single(std::atan(single(x / single(std::sqrt(single(1 - single(x * x)))))));
+        r = f == 4 ? q : single(double(kHalfPi) - q);
+      }
+      out = degrees ? single(double(r) * kDegPerRad) : r;
+      return 0;
+    }
+    case 6: {
+      float r = single(std::atan(x));
+      out = degrees ? single(double(r) * kDegPerRad) : r;
+      return 0;
+    }
+    case 7: out = single(std::exp(x)); return 0;
+    case 8:
+      if (x <= 0) return 7;
+      out = single(std::log(x));
+      return 0;
+    case 9: out = float(std::trunc(x)); return 0;
+    case 10: out = std::fabs(value); return 0;
+    case 11: out = x > 0 ? 1.0f : x < 0 ? -1.0f : 0.0f; return 0;
+    case 12:
+      if (x < 0) return 8;
+      out = single(std::sqrt(x));
+      return 0;
+    case 13: out = single(x - std::trunc(x)); return 0;
+    default: out = value; return 0;  // none
+  }
+}
+
+}  // namespace torva::arithmetic

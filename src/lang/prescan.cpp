@@ -1,0 +1,406 @@
+// Building the pre-scanned form of a line. Every reader here refuses what it
+// is not sure of: a refused line simply runs from its text.
+#include "lang/prescan.h"
+
+#include "commands/command_table.h"
+#include "core/label_index.h"
+#include "lang/expression_scan.h"
+#include "platform/cp866.h"
+
+namespace torva {
+
+namespace {
+
+using Step = PrescannedExpression::Step;
+
+constexpr int kMaxNesting = 20;  // well inside the scanner's 100 frames
+constexpr int kMaxStack = 32;    // values the stack program may hold at once
+
+constexpr const char* kFunctionNames[] = {"SIN(", "COS(", "TAN(", "ASN(", "ACS(", "ATN(", "EXP(",
+                                          "LOG(", "INT(", "ABS(", "SGN(", "SQR(", "FRC("};
+
+// Recursive descent over well-formed text: an operand and an operator in
+// turn, a sign only at the start or after "(", blanks only between tokens.
+class Compiler {
+ public:
+  Compiler(std::string_view text, bool simple, PrescannedExpression& out)
+      : t_(text), simple_(simple), out_(out) {
+    out_.ops.clear();
+    out_.simple = simple;
+  }
+
+  bool run(size_t start) {
+    p_ = start;
+    if (!sum()) return false;
+    blanks();
+    return p_ == t_.size() && max_depth_ <= kMaxStack;
+  }
+
+ private:
+  std::string_view t_;
+  bool simple_;
+  PrescannedExpression& out_;
+  size_t p_ = 0;
+  int nesting_ = 0, depth_ = 0, max_depth_ = 0;
+
+  char peek() const { return p_ < t_.size() ? t_[p_] : '\0'; }
+  void blanks() {
+    while (p_ < t_.size() && t_[p_] == ' ') ++p_;
+  }
+  void emit(Step s, char op = 0, int arg = 0, float k = 0) {
+    out_.ops.push_back({s, op, uint8_t(arg), k});
+    if (s == Step::kNumber || s == Step::kVariable || s == Step::kLine) ++depth_;
+    else if (s == Step::kOperator || s == Step::kElement2) --depth_;
+    if (depth_ > max_depth_) max_depth_ = depth_;
+  }
+
+  // [sign] product { (+|-) product }; a sign works on a zero.
+  bool sum() {
+    blanks();
+    char sign = peek();
+    if (sign == '+' || sign == '-') {
+      ++p_;
+      emit(Step::kNumber, 0, 0, 0);
+      if (!product()) return false;
+      emit(Step::kOperator, sign);
+    } else if (!product()) {
+      return false;
+    }
+    for (;;) {
+      blanks();
+      char op = peek();
+      if (op != '+' && op != '-') return true;
+      ++p_;
+      if (!product()) return false;
+      emit(Step::kOperator, op);
+    }
+  }
+
+  bool product() {
+    if (!power()) return false;
+    for (;;) {
+      blanks();
+      char op = peek();
+      if (op != '*' && op != '/') return true;
+      ++p_;
+      if (!power()) return false;
+      emit(Step::kOperator, op);
+    }
+  }
+
+  bool power() {
+    if (!operand()) return false;
+    if (simple_) return true;
+    for (;;) {
+      blanks();
+      if (peek() != '^') return true;
+      ++p_;
+      if (!operand()) return false;
+      emit(Step::kOperator, '^');
+    }
+  }
+
+  bool operand() {
+    blanks();
+    char c = peek();
+    if ((c >= '0' && c <= '9') || (c == '.' && !simple_)) {
+      size_t end = p_;
+      while (end < t_.size() && is_number_char(t_[end])) ++end;
+      emit(Step::kNumber, 0, 0, leading_number(t_.substr(p_, end - p_)));
+      p_ = end;
+      return true;
+    }
+    if (c >= 'A' && c <= 'Z') {
+      ++p_;
+      if (!simple_ && peek() == '[') return element(c - 64);
+      emit(Step::kVariable, 0, c - 64);
+      return true;
+    }
+    if (c == '@') {
+      ++p_;
+      emit(Step::kLine);
+      return true;
+    }
+    if (simple_) return false;
+    if (c == '(') {
+      ++p_;
+      return group(0);
+    }
+    if (c == '&') {
+      if (p_ + 4 >= t_.size()) return false;
+      char name[4];
+      for (int k = 0; k < 4; ++k) name[k] = ascii_upper(t_[p_ + 1 + size_t(k)]);
+      for (int f = 0; f < 13; ++f)
+        if (std::string_view(name, 4) == kFunctionNames[f]) {
+          p_ += 5;
+          return group(f + 1);
+        }
+      return false;  // RAN# and unknown names: the text path decides
+    }
+    return false;
+  }
+
+  // The inside of "(" ... ")", then the function applied to it.
+  bool group(int function) {
+    if (++nesting_ > kMaxNesting) return false;
+    if (!sum()) return false;
+    blanks();
+    if (peek() != ')') return false;
+    ++p_;
+    --nesting_;
+    if (function) emit(Step::kFunction, 0, function);
+    return true;
+  }
+
+  // X[i] or X[r,c]; the index texts are simple expressions.
+  bool element(int letter) {
+    size_t close = t_.find(']', p_ + 1);
+    if (close == std::string_view::npos) return false;
+    std::string_view inner = t_.substr(p_ + 1, close - p_ - 1);
+    size_t comma = inner.find(',');
+    if (comma == std::string_view::npos) {
+      if (!index(inner)) return false;
+      emit(Step::kElement1, 0, letter);
+    } else {
+      if (!index(inner.substr(0, comma)) || !index(inner.substr(comma + 1))) return false;
+      emit(Step::kElement2, 0, letter);
+    }
+    p_ = close + 1;
+    return true;
+  }
+
+  // An index's program, spliced into this one.
+  bool index(std::string_view text) {
+    PrescannedExpression sub;
+    if (!prescan_expression(text, 0, true, sub)) return false;
+    int d = depth_;
+    for (const PrescannedExpression::Op& op : sub.ops) emit(op.step, op.op, op.arg, op.k);
+    return depth_ == d + 1;
+  }
+};
+
+// ---- line forms ----
+
+bool is_letter(char c) { return c >= 'A' && c <= 'Z'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// 1-based position of `what` at or after 1-based `from`, or 0.
+size_t find_from(std::string_view line, std::string_view what, size_t from) {
+  if (from < 1) from = 1;
+  if (from > line.size() + 1) return 0;
+  size_t at = line.find(what, from - 1);
+  return at == std::string_view::npos ? 0 : at + 1;
+}
+
+// The expression of 1-based columns from..to of the line.
+bool span(std::string_view line, size_t from, size_t to, PrescannedExpression& out) {
+  if (to < from || to > line.size()) return false;
+  return prescan_expression(line.substr(0, to), from - 1, false, out);
+}
+
+// X=e, X[i]=e and X[i,j]=e; `line` as it stands before upper-casing.
+bool assignment(std::string_view line, LinePlan& p) {
+  p.letter = ascii_upper(line[0]) - 64;
+  size_t name_end = 2;
+  if (line[1] == '[') {
+    size_t close = line.find(']', 2);
+    if (close == std::string_view::npos) return false;
+    std::string_view inner = line.substr(2, close - 2);
+    if (inner.empty() || inner == ",") return false;  // the fills
+    size_t comma = inner.find(',');
+    if (comma == std::string_view::npos) {
+      p.target_kind = 1;
+      if (!prescan_expression(inner, 0, true, p.index1)) return false;
+    } else {
+      p.target_kind = 2;
+      if (!prescan_expression(inner.substr(0, comma), 0, true, p.index1) ||
+          !prescan_expression(inner.substr(comma + 1), 0, true, p.index2))
+        return false;
+    }
+    name_end = close + 2;
+  }
+  if (name_end > line.size() || line[name_end - 1] != '=') return false;
+  std::string upper(line);
+  for (char& c : upper) c = ascii_upper(c);
+  if (!prescan_expression(upper, name_end, false, p.value)) return false;
+  p.final_column = int(line.size()) + 1;
+  p.kind = LinePlan::Kind::kAssignment;
+  return true;
+}
+
+bool label_target(Context& cx, std::string_view line, size_t s, LinePlan& p) {
+  p.label = true;
+  p.offset = false;
+  int found = find_label(cx, line.substr(s - 1));
+  if (found <= 0) return false;  // missing or repeated: the text path reports it
+  p.label_value = found;
+  return true;
+}
+
+bool jump_target(Context& cx, std::string_view line, size_t s, LinePlan& p) {
+  if (s <= line.size() && line[s - 1] == '@') return label_target(cx, line, s, p);
+  p.label = false;
+  return span(line, s, line.size(), p.target);
+}
+
+bool operator_valid(LinePlan::Shape shape, char o1, char o2) {
+  if ((o1 == '=' || o1 == '|') && o2 == '=') return true;
+  if (shape == LinePlan::Shape::kClosed || shape == LinePlan::Shape::kOpen) return false;
+  return (o1 == '<' || o1 == '>') && (o2 == '=' || o2 == o1);
+}
+
+bool esli(Context& cx, std::string_view line, LinePlan& p) {
+  using Shape = LinePlan::Shape;
+  p.offset = !line.empty() && line.back() == '\\';
+  if (p.offset) line.remove_suffix(1);
+  const size_t len = line.size();
+  if (len < 11) return false;
+  size_t op_col, target;
+  if (line[5] == '$') {
+    p.shape = Shape::kString;
+    if (!is_digit(line[6])) return false;
+    p.first_var = line[6] - '0';
+    op_col = 8;
+    if (line[9] == '$') {
+      if (!is_digit(line[10])) return false;
+      p.second_var = line[10] - '0';
+      target = 13;
+    } else if (line[9] == '\'') {
+      size_t close = find_from(line, "'", 11);
+      if (close == 0) return false;
+      p.literal = std::string(line.substr(10, close - 11));
+      target = close + 2;
+    } else {
+      return false;
+    }
+  } else {
+    size_t b = find_from(line, " ", 6);
+    if (b == 0) return false;
+    if (!span(line, 6, b - 1, p.x)) return false;
+    op_col = b + 1;
+    char selector = b + 4 <= len ? line[b + 3] : '\0';
+    if (selector == '{' || selector == '}') {
+      p.shape = selector == '{' ? Shape::kClosed : Shape::kOpen;
+      size_t comma = find_from(line, ",", b + 5);
+      if (comma == 0) return false;
+      size_t bracket = find_from(line, p.shape == Shape::kClosed ? "} " : "{ ", comma + 1);
+      if (bracket == 0) return false;
+      if (!span(line, b + 5, comma - 1, p.lo) || !span(line, comma + 1, bracket - 1, p.hi)) return false;
+      p.final_column = int(bracket);
+      target = bracket + 2;
+    } else {
+      p.shape = Shape::kSimple;
+      size_t semi = find_from(line, "; ", b + 4);
+      if (semi == 0) return false;
+      if (!span(line, b + 4, semi - 1, p.lo)) return false;
+      p.final_column = int(semi);
+      target = semi + 2;
+    }
+  }
+  if (target > len) return false;
+  p.o1 = line[op_col - 1];
+  p.o2 = op_col < len ? line[op_col] : '\0';
+  if (!operator_valid(p.shape, p.o1, p.o2)) return false;
+  if (!jump_target(cx, line, target, p)) return false;
+  if (p.shape == Shape::kString) p.final_column = p.label ? 1 : int(len) + 1;
+  p.kind = LinePlan::Kind::kEsli;
+  return true;
+}
+
+bool go_to(Context& cx, std::string_view line, LinePlan& p) {
+  p.offset = !line.empty() && line.back() == '\\';
+  if (p.offset) line.remove_suffix(1);
+  if (line.size() <= 5) return false;
+  if (!jump_target(cx, line, 6, p)) return false;
+  p.final_column = p.label ? 1 : int(line.size()) + 1;
+  p.kind = LinePlan::Kind::kGoto;
+  return true;
+}
+
+// $d=items: string variables, 'literals' and numeric variables, each
+// followed by one separator.
+bool string_assignment(std::string_view line, LinePlan& p) {
+  if (line.size() < 4 || !is_digit(line[1]) || line[2] != '=') return false;
+  p.dest = line[1] - '0';
+  size_t pos = 4, last = 4;
+  while (pos <= line.size()) {
+    char c = line[pos - 1];
+    last = pos;
+    if (c == '$') {
+      if (pos >= line.size() || !is_digit(line[pos])) return false;
+      p.items.push_back({LinePlan::Item::Kind::kVariable, line[pos] - '0', {}});
+      last = pos + 1;
+      pos += 3;
+    } else if (c == '\'') {
+      size_t close = pos < line.size() ? find_from(line, "'", pos + 1) : 0;
+      if (close == 0) return false;
+      p.items.push_back({LinePlan::Item::Kind::kLiteral, 0, std::string(line.substr(pos, close - pos - 1))});
+      pos = close + 2;
+    } else if (is_letter(c)) {
+      p.items.push_back({LinePlan::Item::Kind::kNumber, c - 64, {}});
+      pos += 2;
+    } else {
+      return false;
+    }
+  }
+  p.final_column = int(last);
+  p.kind = LinePlan::Kind::kString;
+  return true;
+}
+
+bool letter_line(Context& cx, std::string_view line, LinePlan& p) {
+  if (line.size() < 3) return false;
+  char second = line[1];
+  if (second == '[' || second == '=') return assignment(line, p);
+  if (second == ':' || second == '#') return false;
+  switch (lookup_command(line)) {
+    case 18: return esli(cx, line, p);
+    case 34: return go_to(cx, line, p);
+    default: return false;
+  }
+}
+
+}  // namespace
+
+bool prescan_expression(std::string_view text, size_t start, bool simple, PrescannedExpression& out) {
+  if (start >= text.size()) return false;
+  if (text.find('=', start) != std::string_view::npos) return false;
+  Compiler c(text, simple, out);
+  return c.run(start);
+}
+
+LinePlan build_line_plan(Context& cx, std::string_view stored) {
+  LinePlan p;
+  size_t last = stored.find_last_not_of(' ');
+  if (last == std::string_view::npos) {
+    p.kind = LinePlan::Kind::kBlank;
+    return p;
+  }
+  std::string_view line = stored.substr(0, last + 1);
+  if (line[0] == '!') {
+    if (line == "!nul") p.division_mode = 0;
+    else if (line == "!one") p.division_mode = 1;
+    else if (line == "!err") p.division_mode = -1;
+  }
+  size_t lead = line.find_first_not_of(' ');
+  p.indent = int(lead);
+  line.remove_prefix(lead);
+  const char f = ascii_upper(line[0]);
+  bool built = false;
+  if (f == '!' || f == '@') {
+    p.kind = LinePlan::Kind::kComment;
+    built = true;
+  } else if (f == '$') {
+    built = string_assignment(line, p);
+  } else if (is_letter(f)) {
+    built = letter_line(cx, line, p);
+  }
+  if (!built) {
+    LinePlan text;
+    text.kind = LinePlan::Kind::kText;
+    return text;
+  }
+  return p;
+}
+
+}  // namespace torva

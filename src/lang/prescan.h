@@ -1,0 +1,90 @@
+// The pre-scanned form of a program line: built from the line's text alone
+// the first time it runs, kept until the program store changes, and run
+// directly. Only the common, well-formed shapes get one; any other line, and
+// any line whose run meets an error or a fault, runs from its text, so every
+// report stays the text path's own.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace torva {
+struct Context;
+
+// An expression as a stack program that computes what the character
+// scanner computes: the same operations on the same operands in the same
+// order, with the standard priorities the scanner's mechanics give for
+// well-formed text.
+struct PrescannedExpression {
+  enum class Step : uint8_t {
+    kNumber,   // push k
+    kVariable, // push A..Z (arg)
+    kLine,     // push the executing line number ("@")
+    kElement1, // pop i, push element i of arg's 1-D array
+    kElement2, // pop c, pop r, push element (r, c) of arg's 2-D array
+    kOperator, // pop b, pop a, push a op b
+    kFunction, // replace the top by function arg of it
+  };
+  struct Op {
+    Step step;
+    char op = 0;
+    uint8_t arg = 0;
+    float k = 0;
+  };
+  std::vector<Op> ops;
+  bool simple = false;  // an index text: "/" by 0 is always an error
+};
+
+struct LinePlan {
+  enum class Kind : uint8_t {
+    kUnbuilt,
+    kText,        // runs from its text every time
+    kBlank,       // nothing after trailing blanks are removed
+    kComment,     // "!" or "@" line; may set the division mode
+    kAssignment,  // X=e, X[i]=e, X[i,j]=e
+    kEsli,
+    kGoto,
+    kString,      // $d=items of string variables, literals and numbers
+  };
+  Kind kind = Kind::kUnbuilt;
+  int indent = 0;          // leading blanks
+  int final_column = 0;    // the error column the text path leaves on success
+  int division_mode = -2;  // set by a comment line; -2 none
+
+  // Assignment.
+  int letter = 0;
+  int target_kind = 0;  // 0 variable, 1 X[i], 2 X[i,j]
+  PrescannedExpression index1, index2, value;
+
+  // esli and goto.
+  enum class Shape : uint8_t { kSimple, kClosed, kOpen, kString };
+  Shape shape = Shape::kSimple;
+  char o1 = 0, o2 = 0;
+  PrescannedExpression x, lo, hi;  // numeric operands
+  int first_var = 0, second_var = -1;
+  std::string literal;
+  bool label = false;
+  bool offset = false;
+  int label_value = 0;             // target value of a label jump
+  PrescannedExpression target;     // line-number expression otherwise
+
+  // String assignment.
+  struct Item {
+    enum class Kind : uint8_t { kVariable, kLiteral, kNumber } kind;
+    int arg = 0;
+    std::string text;
+  };
+  int dest = 0;
+  std::vector<Item> items;
+};
+
+// The plan of a stored line (trailing blanks already removed by the caller
+// or not; the plan looks at the text as the run loop hands it over).
+LinePlan build_line_plan(Context& cx, std::string_view stored);
+
+// Compiles the text from 0-based position `start` to its end; false when
+// the text is no shape the pre-scan covers (then nothing is promised).
+bool prescan_expression(std::string_view text, size_t start, bool simple, PrescannedExpression& out);
+
+}  // namespace torva

@@ -1,0 +1,229 @@
+// The pre-scanned forms at work. Everything is computed into locals first;
+// the shared state is written only once nothing can fail any more, so a
+// line that must run from its text finds the state as it was.
+#include "lang/prescanned_run.h"
+
+#include <algorithm>
+
+#include "core/context.h"
+#include "lang/arithmetic.h"
+#include "lang/memory.h"
+#include "lang/numbers.h"
+#include "platform/fault.h"
+
+namespace torva {
+
+namespace {
+
+using Step = PrescannedExpression::Step;
+using Kind = LinePlan::Kind;
+
+constexpr int64_t kFar = 1 << 20;  // beyond every line number and offset
+
+float* element1(ArrayGroup1D& g, int letter, float i) {
+  int slot = g.slot[size_t(letter)];
+  if (slot == 0 || i < 1 || i > float(g.length)) return nullptr;
+  size_t at = size_t(slot - 1) * size_t(g.length) + size_t(round_even(i) - 1);
+  return at < g.block.size() ? &g.block[at] : nullptr;
+}
+
+float* element2(ArrayGroup2D& g, int letter, float r, float c) {
+  int slot = g.slot[size_t(letter)];
+  if (slot == 0 || r < 1 || r > float(g.rows) || c < 1 || c > float(g.cols)) return nullptr;
+  size_t at = (size_t(slot - 1) * size_t(g.rows) + size_t(round_even(r) - 1)) * size_t(g.cols) +
+              size_t(round_even(c) - 1);
+  return at < g.block.size() ? &g.block[at] : nullptr;
+}
+
+// The six comparisons on the sign of a comparison.
+bool holds(char o1, char o2, int cmp) {
+  if (o1 == '=') return cmp == 0;
+  if (o1 == '|') return cmp != 0;
+  if (o1 == '<') return o2 == '<' ? cmp < 0 : cmp <= 0;
+  return o2 == '>' ? cmp > 0 : cmp >= 0;
+}
+
+// The target value of a jump; false when the text path must report it.
+bool jump_value(Context& cx, const LinePlan& p, int& value) {
+  if (p.label) {
+    value = p.label_value;
+    return true;
+  }
+  float v;
+  if (!evaluate_prescanned(cx, p.target, v)) return false;
+  int64_t t = std::clamp<int64_t>(round_even(v), -kFar, kFar) - 1;
+  if (p.offset) t += cx.sh.current_line;
+  if (t < 0 || t > kProgramLines - 1) return false;
+  value = int(t);
+  return true;
+}
+
+// What every executed line sets before its own work.
+void begin_line(Shared& sh, const LinePlan& p) {
+  sh.indent_count = p.indent;
+  sh.stop_message.clear();
+  sh.fill_index = sh.fill_row = sh.fill_col = 0;
+  sh.error_number = 0;
+  sh.error_column = p.final_column;
+}
+
+PlanOutcome assignment(Context& cx, const LinePlan& p) {
+  float i = 0, j = 0, v;
+  if (p.target_kind >= 1 && !evaluate_prescanned(cx, p.index1, i)) return PlanOutcome::kText;
+  if (p.target_kind == 2 && !evaluate_prescanned(cx, p.index2, j)) return PlanOutcome::kText;
+  if (!evaluate_prescanned(cx, p.value, v)) return PlanOutcome::kText;
+  float* target;
+  if (p.target_kind == 0) target = &cx.mem.var[size_t(p.letter)];
+  else if (p.target_kind == 1) target = element1(cx.mem.a1, p.letter, i);
+  else target = element2(cx.mem.a2, p.letter, i, j);
+  if (!target) return PlanOutcome::kText;
+  begin_line(cx.sh, p);
+  *target = v;
+  return PlanOutcome::kPoll;
+}
+
+PlanOutcome esli(Context& cx, const LinePlan& p) {
+  using Shape = LinePlan::Shape;
+  int value;
+  if (!jump_value(cx, p, value)) return PlanOutcome::kText;
+  bool condition;
+  if (p.shape == Shape::kString) {
+    const std::string& a = cx.mem.str[size_t(p.first_var)];
+    const std::string& b = p.second_var >= 0 ? cx.mem.str[size_t(p.second_var)] : p.literal;
+    int cmp = a.compare(b);  // by unsigned character codes
+    condition = holds(p.o1, p.o2, cmp < 0 ? -1 : cmp > 0);
+  } else {
+    float x, lo, hi = 0;
+    if (!evaluate_prescanned(cx, p.x, x) || !evaluate_prescanned(cx, p.lo, lo)) return PlanOutcome::kText;
+    if (p.shape == Shape::kSimple) {
+      condition = holds(p.o1, p.o2, x < lo ? -1 : (x > lo ? 1 : 0));
+    } else {
+      if (!evaluate_prescanned(cx, p.hi, hi)) return PlanOutcome::kText;
+      bool inside = p.shape == Shape::kClosed ? (lo <= x && x <= hi) : (lo < x && x < hi);
+      condition = (p.o1 == '=') == inside;
+    }
+  }
+  begin_line(cx.sh, p);
+  cx.sh.operand_cursor = 6;
+  if (condition) cx.sh.current_line = value;
+  return PlanOutcome::kPoll;
+}
+
+PlanOutcome go_to(Context& cx, const LinePlan& p) {
+  int value;
+  if (!jump_value(cx, p, value)) return PlanOutcome::kText;
+  begin_line(cx.sh, p);
+  cx.sh.operand_cursor = 6;
+  cx.sh.current_line = value;
+  return PlanOutcome::kPoll;
+}
+
+PlanOutcome string_assignment(Context& cx, const LinePlan& p) {
+  using Item = LinePlan::Item;
+  Storage& mem = cx.mem;
+  std::string& dest = mem.str[size_t(p.dest)];
+  // Numbers are written once, their texts kept for the building below.
+  std::string numbers[8];
+  size_t numbered = 0, total = 0;
+  bool grows_in_place = p.items.front().kind == Item::Kind::kVariable && p.items.front().arg == p.dest;
+  for (size_t k = 0; k < p.items.size(); ++k) {
+    const Item& it = p.items[k];
+    switch (it.kind) {
+      case Item::Kind::kVariable:
+        total += mem.str[size_t(it.arg)].size();
+        if (k > 0 && it.arg == p.dest) grows_in_place = false;
+        break;
+      case Item::Kind::kLiteral: total += it.text.size(); break;
+      case Item::Kind::kNumber:
+        if (numbered == std::size(numbers)) return PlanOutcome::kText;
+        numbers[numbered] = number_text(mem.var[size_t(it.arg)]);
+        total += numbers[numbered++].size();
+        break;
+    }
+  }
+  // Too long a text, or one the text pool cannot hold, is a fault.
+  if (total > 32767) return PlanOutcome::kText;
+  if (total > dest.size() && long(total - dest.size()) > text_memory(cx)) return PlanOutcome::kText;
+  begin_line(cx.sh, p);
+  auto append = [&](std::string& acc, size_t from) {
+    numbered = 0;
+    for (size_t k = 0; k < p.items.size(); ++k) {
+      const Item& it = p.items[k];
+      if (it.kind == Item::Kind::kNumber) {
+        const std::string& n = numbers[numbered++];
+        if (k >= from) acc += n;
+      } else if (k >= from) {
+        acc += it.kind == Item::Kind::kVariable ? mem.str[size_t(it.arg)] : it.text;
+      }
+    }
+  };
+  if (grows_in_place) {
+    append(dest, 1);
+  } else {
+    std::string acc;
+    acc.reserve(total);
+    append(acc, 0);
+    dest = std::move(acc);
+  }
+  return PlanOutcome::kDone;
+}
+
+}  // namespace
+
+bool evaluate_prescanned(Context& cx, const PrescannedExpression& e, float& out) {
+  float stack[36];
+  int n = 0;
+  const int mode = e.simple ? -1 : cx.sh.division_mode;
+  for (const PrescannedExpression::Op& op : e.ops) {
+    switch (op.step) {
+      case Step::kNumber: stack[n++] = op.k; break;
+      case Step::kVariable: stack[n++] = cx.mem.var[op.arg]; break;
+      case Step::kLine: stack[n++] = float(cx.sh.executing_line); break;
+      case Step::kElement1: {
+        const float* v = element1(cx.mem.a1, op.arg, stack[n - 1]);
+        if (!v) return false;
+        stack[n - 1] = *v;
+        break;
+      }
+      case Step::kElement2: {
+        const float* v = element2(cx.mem.a2, op.arg, stack[n - 2], stack[n - 1]);
+        if (!v) return false;
+        stack[--n - 1] = *v;
+        break;
+      }
+      case Step::kOperator: {
+        --n;
+        if (arithmetic::apply_operator(op.op, stack[n - 1], stack[n], mode, stack[n - 1])) return false;
+        break;
+      }
+      case Step::kFunction:
+        if (arithmetic::apply_function(op.arg, stack[n - 1], cx.sh.angle_mode != 0, stack[n - 1]))
+          return false;
+        break;
+    }
+  }
+  out = stack[0];
+  return true;
+}
+
+PlanOutcome run_plan(Context& cx, const LinePlan& p) {
+  try {
+    switch (p.kind) {
+      case Kind::kBlank: return PlanOutcome::kDone;
+      case Kind::kComment:
+        if (p.division_mode != -2) cx.sh.division_mode = p.division_mode;
+        cx.sh.indent_count = p.indent;
+        cx.sh.stop_message.clear();
+        return PlanOutcome::kDone;
+      case Kind::kAssignment: return assignment(cx, p);
+      case Kind::kEsli: return esli(cx, p);
+      case Kind::kGoto: return go_to(cx, p);
+      case Kind::kString: return string_assignment(cx, p);
+      default: return PlanOutcome::kText;
+    }
+  } catch (const Fault&) {
+    return PlanOutcome::kText;  // raised before anything was written
+  }
+}
+
+}  // namespace torva
