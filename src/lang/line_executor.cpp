@@ -310,15 +310,13 @@ void store_numeric_result(Context& cx, const NumericTarget& t, float v) {
   }
 }
 
-void poll_keyboard(Context& cx) {
-  std::optional<Key> k = cx.pc.poll_key();
-  if (!k) return;
-  if (k->extended()) {
-    cx.sh.last_key = float(k->scan) * 256;
-  } else if (stops_run(*k)) {
+void take_polled_key(Context& cx, Key k) {
+  if (k.extended()) {
+    cx.sh.last_key = float(k.scan) * 256;
+  } else if (stops_run(k)) {
     raise_error(cx, -1, cx.sh.error_column);
   } else {
-    cx.sh.last_key = float(k->code);
+    cx.sh.last_key = float(k.code);
   }
 }
 

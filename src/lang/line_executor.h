@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/context.h"
+
 namespace torva {
-struct Context;
-struct Shared;
 
 void execute_line(Context& cx);
 // The same without the keyboard poll that follows a letter line that did
@@ -36,6 +36,9 @@ size_t parse_two_arguments(Context& cx, size_t column, float& a, float& b);
 void set_division_mode(Shared& sh, std::string_view line);
 
 // The executor's keyboard poll after a letter line: the interrupt key stops
-// the run, any other key becomes the last key code.
-void poll_keyboard(Context& cx);
+// the run, any other key becomes the last key code. Mostly a queue test.
+void take_polled_key(Context& cx, Key k);
+inline void poll_keyboard(Context& cx) {
+  if (std::optional<Key> k = cx.pc.poll_key()) take_polled_key(cx, *k);
+}
 }  // namespace torva

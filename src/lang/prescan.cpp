@@ -366,7 +366,41 @@ bool prescan_expression(std::string_view text, size_t start, bool simple, Presca
   if (start >= text.size()) return false;
   if (text.find('=', start) != std::string_view::npos) return false;
   Compiler c(text, simple, out);
-  return c.run(start);
+  if (!c.run(start)) return false;
+  using Shape = PrescannedExpression::Shape;
+  auto plain = [](const PrescannedExpression::Op& op) {
+    return op.step == Step::kNumber || op.step == Step::kVariable;
+  };
+  auto basic = [](const PrescannedExpression::Op& op) {
+    return op.step == Step::kOperator && (op.op == '+' || op.op == '-' || op.op == '*');
+  };
+  const auto& ops = out.ops;
+  if (ops.size() == 1 && plain(ops[0])) {
+    out.shape = Shape::kOperand;
+    out.first = ops[0];
+  } else if (ops.size() == 3 && plain(ops[0]) && plain(ops[1]) && basic(ops[2])) {
+    out.shape = Shape::kBinary;
+    out.first = ops[0];
+    out.second = ops[1];
+    out.op = ops[2].op;
+  } else if (ops.size() == 5 && plain(ops[0]) && plain(ops[1]) && plain(ops[2]) && basic(ops[3]) &&
+             basic(ops[4])) {
+    out.shape = Shape::kRightPair;  // a b c op2 op
+    out.first = ops[0];
+    out.second = ops[1];
+    out.third = ops[2];
+    out.op2 = ops[3].op;
+    out.op = ops[4].op;
+  } else if (ops.size() == 5 && plain(ops[0]) && plain(ops[1]) && basic(ops[2]) && plain(ops[3]) &&
+             basic(ops[4])) {
+    out.shape = Shape::kLeftPair;  // a b op c op2
+    out.first = ops[0];
+    out.second = ops[1];
+    out.op = ops[2].op;
+    out.third = ops[3];
+    out.op2 = ops[4].op;
+  }
+  return true;
 }
 
 LinePlan build_line_plan(Context& cx, std::string_view stored) {

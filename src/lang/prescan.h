@@ -32,6 +32,13 @@ struct PrescannedExpression {
     uint8_t arg = 0;
     float k = 0;
   };
+  // The commonest shapes run without the stack: one operand; two joined by
+  // "+", "-" or "*"; three joined by two of them, as a op (b op2 c) or as
+  // (a op b) op2 c.
+  enum class Shape : uint8_t { kGeneral, kOperand, kBinary, kRightPair, kLeftPair };
+  Shape shape = Shape::kGeneral;
+  Op first, second, third;  // the operands of those shapes
+  char op = 0, op2 = 0;     // their operators
   std::vector<Op> ops;
   bool simple = false;  // an index text: "/" by 0 is always an error
 };

@@ -4,11 +4,14 @@
 #include "lang/prescanned_run.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/context.h"
 #include "lang/arithmetic.h"
+#include "lang/line_executor.h"
 #include "lang/memory.h"
 #include "lang/numbers.h"
+#include "lang/stored_line.h"
 #include "platform/fault.h"
 
 namespace torva {
@@ -35,6 +38,79 @@ float* element2(ArrayGroup2D& g, int letter, float r, float c) {
   return at < g.block.size() ? &g.block[at] : nullptr;
 }
 
+inline float operand(const Context& cx, const PrescannedExpression::Op& op) {
+  return op.step == Step::kNumber ? op.k : cx.mem.var[op.arg];
+}
+
+// a op b as the scanner computes it (right + left, left - right, right *
+// left, in double, then rounded); false for an overflow, which the text
+// path reports.
+inline bool basic_operator(char op, float left, float right, float& out) {
+  const double a = left, b = right;
+  const double r = op == '+' ? b + a : op == '-' ? a - b : b * a;
+  if (!(std::fabs(r) < 0x1.ffffffp+127)) [[unlikely]]
+    return false;
+  out = float(r);
+  return true;
+}
+
+// The general shape: the stack program, kept apart so that the common
+// shapes need no stack frame.
+[[gnu::noinline]] bool evaluate_stack(Context& cx, const PrescannedExpression& e, float& out) try {
+  float stack[36];
+  int n = 0;
+  const int mode = e.simple ? -1 : cx.sh.division_mode;
+  for (const PrescannedExpression::Op& op : e.ops) {
+    switch (op.step) {
+      case Step::kNumber: stack[n++] = op.k; break;
+      case Step::kVariable: stack[n++] = cx.mem.var[op.arg]; break;
+      case Step::kLine: stack[n++] = float(cx.sh.executing_line); break;
+      case Step::kElement1: {
+        const float* v = element1(cx.mem.a1, op.arg, stack[n - 1]);
+        if (!v) return false;
+        stack[n - 1] = *v;
+        break;
+      }
+      case Step::kElement2: {
+        const float* v = element2(cx.mem.a2, op.arg, stack[n - 2], stack[n - 1]);
+        if (!v) return false;
+        stack[--n - 1] = *v;
+        break;
+      }
+      case Step::kOperator: {
+        --n;
+        if (arithmetic::apply_operator(op.op, stack[n - 1], stack[n], mode, stack[n - 1])) return false;
+        break;
+      }
+      case Step::kFunction:
+        if (arithmetic::apply_function(op.arg, stack[n - 1], cx.sh.angle_mode != 0, stack[n - 1]))
+          return false;
+        break;
+    }
+  }
+  out = stack[0];
+  return true;
+} catch (const Fault&) {
+  return false;  // an overflow or zero to a negative power: the text path raises it
+}
+
+[[gnu::always_inline]] inline bool evaluate(Context& cx, const PrescannedExpression& e, float& out) {
+  using Shape = PrescannedExpression::Shape;
+  float t;
+  switch (e.shape) {
+    case Shape::kOperand: out = operand(cx, e.first); return true;
+    case Shape::kBinary: return basic_operator(e.op, operand(cx, e.first), operand(cx, e.second), out);
+    case Shape::kRightPair:
+      return basic_operator(e.op2, operand(cx, e.second), operand(cx, e.third), t) &&
+             basic_operator(e.op, operand(cx, e.first), t, out);
+    case Shape::kLeftPair:
+      return basic_operator(e.op, operand(cx, e.first), operand(cx, e.second), t) &&
+             basic_operator(e.op2, t, operand(cx, e.third), out);
+    default: return evaluate_stack(cx, e, out);
+  }
+}
+
+
 // The six comparisons on the sign of a comparison.
 bool holds(char o1, char o2, int cmp) {
   if (o1 == '=') return cmp == 0;
@@ -44,13 +120,13 @@ bool holds(char o1, char o2, int cmp) {
 }
 
 // The target value of a jump; false when the text path must report it.
-bool jump_value(Context& cx, const LinePlan& p, int& value) {
+[[gnu::always_inline]] inline bool jump_value(Context& cx, const LinePlan& p, int& value) {
   if (p.label) {
     value = p.label_value;
     return true;
   }
   float v;
-  if (!evaluate_prescanned(cx, p.target, v)) return false;
+  if (!evaluate(cx, p.target, v)) return false;
   int64_t t = std::clamp<int64_t>(round_even(v), -kFar, kFar) - 1;
   if (p.offset) t += cx.sh.current_line;
   if (t < 0 || t > kProgramLines - 1) return false;
@@ -69,9 +145,9 @@ void begin_line(Shared& sh, const LinePlan& p) {
 
 PlanOutcome assignment(Context& cx, const LinePlan& p) {
   float i = 0, j = 0, v;
-  if (p.target_kind >= 1 && !evaluate_prescanned(cx, p.index1, i)) return PlanOutcome::kText;
-  if (p.target_kind == 2 && !evaluate_prescanned(cx, p.index2, j)) return PlanOutcome::kText;
-  if (!evaluate_prescanned(cx, p.value, v)) return PlanOutcome::kText;
+  if (p.target_kind >= 1 && !evaluate(cx, p.index1, i)) return PlanOutcome::kText;
+  if (p.target_kind == 2 && !evaluate(cx, p.index2, j)) return PlanOutcome::kText;
+  if (!evaluate(cx, p.value, v)) return PlanOutcome::kText;
   float* target;
   if (p.target_kind == 0) target = &cx.mem.var[size_t(p.letter)];
   else if (p.target_kind == 1) target = element1(cx.mem.a1, p.letter, i);
@@ -94,11 +170,11 @@ PlanOutcome esli(Context& cx, const LinePlan& p) {
     condition = holds(p.o1, p.o2, cmp < 0 ? -1 : cmp > 0);
   } else {
     float x, lo, hi = 0;
-    if (!evaluate_prescanned(cx, p.x, x) || !evaluate_prescanned(cx, p.lo, lo)) return PlanOutcome::kText;
+    if (!evaluate(cx, p.x, x) || !evaluate(cx, p.lo, lo)) return PlanOutcome::kText;
     if (p.shape == Shape::kSimple) {
       condition = holds(p.o1, p.o2, x < lo ? -1 : (x > lo ? 1 : 0));
     } else {
-      if (!evaluate_prescanned(cx, p.hi, hi)) return PlanOutcome::kText;
+      if (!evaluate(cx, p.hi, hi)) return PlanOutcome::kText;
       bool inside = p.shape == Shape::kClosed ? (lo <= x && x <= hi) : (lo < x && x < hi);
       condition = (p.o1 == '=') == inside;
     }
@@ -170,59 +246,43 @@ PlanOutcome string_assignment(Context& cx, const LinePlan& p) {
 
 }  // namespace
 
-bool evaluate_prescanned(Context& cx, const PrescannedExpression& e, float& out) {
-  float stack[36];
-  int n = 0;
-  const int mode = e.simple ? -1 : cx.sh.division_mode;
-  for (const PrescannedExpression::Op& op : e.ops) {
-    switch (op.step) {
-      case Step::kNumber: stack[n++] = op.k; break;
-      case Step::kVariable: stack[n++] = cx.mem.var[op.arg]; break;
-      case Step::kLine: stack[n++] = float(cx.sh.executing_line); break;
-      case Step::kElement1: {
-        const float* v = element1(cx.mem.a1, op.arg, stack[n - 1]);
-        if (!v) return false;
-        stack[n - 1] = *v;
-        break;
-      }
-      case Step::kElement2: {
-        const float* v = element2(cx.mem.a2, op.arg, stack[n - 2], stack[n - 1]);
-        if (!v) return false;
-        stack[--n - 1] = *v;
-        break;
-      }
-      case Step::kOperator: {
-        --n;
-        if (arithmetic::apply_operator(op.op, stack[n - 1], stack[n], mode, stack[n - 1])) return false;
-        break;
-      }
-      case Step::kFunction:
-        if (arithmetic::apply_function(op.arg, stack[n - 1], cx.sh.angle_mode != 0, stack[n - 1]))
-          return false;
-        break;
-    }
+bool evaluate_prescanned(Context& cx, const PrescannedExpression& e, float& out) { return evaluate(cx, e, out); }
+
+namespace {
+
+inline PlanOutcome run(Context& cx, const LinePlan& p) {
+  switch (p.kind) {
+    case Kind::kBlank: return PlanOutcome::kDone;
+    case Kind::kComment:
+      if (p.division_mode != -2) cx.sh.division_mode = p.division_mode;
+      cx.sh.indent_count = p.indent;
+      cx.sh.stop_message.clear();
+      return PlanOutcome::kDone;
+    case Kind::kAssignment: return assignment(cx, p);
+    case Kind::kEsli: return esli(cx, p);
+    case Kind::kGoto: return go_to(cx, p);
+    case Kind::kString: return string_assignment(cx, p);
+    default: return PlanOutcome::kText;
   }
-  out = stack[0];
-  return true;
 }
 
-PlanOutcome run_plan(Context& cx, const LinePlan& p) {
-  try {
-    switch (p.kind) {
-      case Kind::kBlank: return PlanOutcome::kDone;
-      case Kind::kComment:
-        if (p.division_mode != -2) cx.sh.division_mode = p.division_mode;
-        cx.sh.indent_count = p.indent;
-        cx.sh.stop_message.clear();
-        return PlanOutcome::kDone;
-      case Kind::kAssignment: return assignment(cx, p);
-      case Kind::kEsli: return esli(cx, p);
-      case Kind::kGoto: return go_to(cx, p);
-      case Kind::kString: return string_assignment(cx, p);
-      default: return PlanOutcome::kText;
-    }
-  } catch (const Fault&) {
-    return PlanOutcome::kText;  // raised before anything was written
+}  // namespace
+
+PlanOutcome run_plan(Context& cx, const LinePlan& p) { return run(cx, p); }
+
+void execute_stored_line(Context& cx, int n) {
+  PrescannedProgram* pp = cx.prescanned.get();
+  if (!pp || pp->changes != cx.sh.program.changes()) [[unlikely]]
+    pp = &current_plans(cx);
+  LinePlan& plan = pp->plans[size_t(n)];
+  if (plan.kind == Kind::kUnbuilt) [[unlikely]]
+    build_plan(cx, n, plan);
+  if (cx.both_ways.on) [[unlikely]]
+    return run_both_ways(cx, n, plan);
+  switch (run(cx, plan)) {
+    case PlanOutcome::kPoll: poll_keyboard(cx); return;
+    case PlanOutcome::kDone: return;
+    case PlanOutcome::kText: run_text_line(cx, n); return;
   }
 }
 

@@ -14,27 +14,7 @@
 
 namespace torva {
 
-struct PrescannedProgram {
-  uint64_t changes = 0;
-  std::vector<LinePlan> plans = std::vector<LinePlan>(size_t(kProgramLines) + 1);
-};
-
 namespace {
-
-const LinePlan& plan_of(Context& cx, int n) {
-  std::shared_ptr<PrescannedProgram>& pp = cx.prescanned;
-  const uint64_t changes = cx.sh.program.changes();
-  if (!pp) {
-    pp = std::make_shared<PrescannedProgram>();
-    pp->changes = changes;
-  } else if (pp->changes != changes) {
-    for (LinePlan& p : pp->plans) p = LinePlan{};
-    pp->changes = changes;
-  }
-  LinePlan& p = pp->plans[size_t(n)];
-  if (p.kind == LinePlan::Kind::kUnbuilt) p = build_line_plan(cx, cx.sh.program[n]);
-  return p;
-}
 
 // The line buffer receives the stored line without its trailing blanks.
 // Returns false for a line of blanks, which is no form at all.
@@ -46,9 +26,7 @@ bool load_line(Context& cx, int n) {
   return true;
 }
 
-void run_text(Context& cx, int n) {
-  if (load_line(cx, n)) execute_line(cx);
-}
+
 
 // ---- the proof mode ----
 
@@ -159,6 +137,8 @@ void report_difference(Context& cx, int n, const std::string& what) {
 
 // Runs the plan, then the text from the same state, compares, and keeps
 // the text run's outcome; the keyboard is polled once, after both.
+}  // namespace
+
 void run_both_ways(Context& cx, int n, const LinePlan& plan) {
   ++cx.both_ways.compared;
   const Observed before(cx);
@@ -170,7 +150,7 @@ void run_both_ways(Context& cx, int n, const LinePlan& plan) {
     Observed untouched = before;
     std::string d = differences(untouched, fast);
     if (!d.empty()) report_difference(cx, n, "what the fallback left: " + d);
-    run_text(cx, n);
+    run_text_line(cx, n);
     return;
   }
   before.restore(cx);
@@ -188,17 +168,20 @@ void run_both_ways(Context& cx, int n, const LinePlan& plan) {
   if (poll) poll_keyboard(cx);
 }
 
-}  // namespace
+// The plans of the store as it stands now: all dropped when it changed.
+PrescannedProgram& current_plans(Context& cx) {
+  std::shared_ptr<PrescannedProgram>& pp = cx.prescanned;
+  if (!pp) pp = std::make_shared<PrescannedProgram>();
+  else
+    for (LinePlan& p : pp->plans) p = LinePlan{};
+  pp->changes = cx.sh.program.changes();
+  return *pp;
+}
 
-void execute_stored_line(Context& cx, int n) {
-  const LinePlan& plan = plan_of(cx, n);
-  if (plan.kind == LinePlan::Kind::kText) return run_text(cx, n);
-  if (cx.both_ways.on) return run_both_ways(cx, n, plan);
-  switch (run_plan(cx, plan)) {
-    case PlanOutcome::kPoll: poll_keyboard(cx); return;
-    case PlanOutcome::kDone: return;
-    case PlanOutcome::kText: run_text(cx, n); return;
-  }
+void build_plan(Context& cx, int n, LinePlan& plan) { plan = build_line_plan(cx, cx.sh.program[n]); }
+
+void run_text_line(Context& cx, int n) {
+  if (load_line(cx, n)) execute_line(cx);
 }
 
 }  // namespace torva

@@ -4,11 +4,30 @@
 // store's change counter stands still.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
+#include "core/program_store.h"
+#include "lang/prescan.h"
+
 namespace torva {
 struct Context;
 
 // Executes line n (1..1000) of the store; the executing line number is
 // already set. A line of blanks does nothing.
 void execute_stored_line(Context& cx, int n);
+
+// The plans of the lines, for the store as it stood at `changes`.
+struct PrescannedProgram {
+  uint64_t changes = 0;
+  std::vector<LinePlan> plans = std::vector<LinePlan>(size_t(kProgramLines) + 1);
+};
+
+// The less travelled ways of execute_stored_line: the plans dropped for a
+// changed store, a plan built, a line run from its text, the proof mode.
+PrescannedProgram& current_plans(Context& cx);
+void build_plan(Context& cx, int n, LinePlan& plan);
+void run_text_line(Context& cx, int n);
+void run_both_ways(Context& cx, int n, const LinePlan& plan);
 
 }  // namespace torva
