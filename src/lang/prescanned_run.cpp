@@ -270,20 +270,23 @@ inline PlanOutcome run(Context& cx, const LinePlan& p) {
 
 PlanOutcome run_plan(Context& cx, const LinePlan& p) { return run(cx, p); }
 
-void execute_stored_line(Context& cx, int n) {
+bool execute_stored_line(Context& cx, int n) {
   PrescannedProgram* pp = cx.prescanned.get();
   if (!pp || pp->changes != cx.sh.program.changes()) [[unlikely]]
     pp = &current_plans(cx);
   LinePlan& plan = pp->plans[size_t(n)];
   if (plan.kind == Kind::kUnbuilt) [[unlikely]]
     build_plan(cx, n, plan);
+  if (plan.kind == Kind::kBlank) return false;
   if (cx.both_ways.on) [[unlikely]]
-    return run_both_ways(cx, n, plan);
-  switch (run(cx, plan)) {
-    case PlanOutcome::kPoll: poll_keyboard(cx); return;
-    case PlanOutcome::kDone: return;
-    case PlanOutcome::kText: run_text_line(cx, n); return;
-  }
+    run_both_ways(cx, n, plan);
+  else
+    switch (run(cx, plan)) {
+      case PlanOutcome::kPoll: poll_keyboard(cx); break;
+      case PlanOutcome::kDone: break;
+      case PlanOutcome::kText: run_text_line(cx, n); break;
+    }
+  return true;
 }
 
 }  // namespace torva

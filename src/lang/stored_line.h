@@ -14,8 +14,10 @@ namespace torva {
 struct Context;
 
 // Executes line n (1..1000) of the store; the executing line number is
-// already set. A line of blanks does nothing.
-void execute_stored_line(Context& cx, int n);
+// already set. A line of blanks is no line at all: it does nothing and
+// gives false, so the caller does not look at the stop message, which
+// still holds what an earlier line left there.
+bool execute_stored_line(Context& cx, int n);
 
 // The plans of the lines, for the store as it stood at `changes`.
 struct PrescannedProgram {

@@ -102,7 +102,7 @@ void run_loop(Context& cx, bool advance) {
     if (n < 1 || n > kProgramLines) continue;
     sh.executing_line = n;
     try {
-      execute_stored_line(cx, n);
+      if (!execute_stored_line(cx, n)) continue;
     } catch (const Fault& f) {
       on_fault(cx, f.code);
     }
