@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: setup build run test asan fuzz coverage bench clean
+.PHONY: setup build run test asan both-ways fuzz coverage bench bench-peers clean
 
 setup:
 	@bash scripts/setup.sh
@@ -25,6 +25,13 @@ asan: setup
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTORVA_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
+
+# The whole test suite with every pre-scanned line also run from its text
+# and the two outcomes compared; any difference ends the test that met it.
+both-ways: setup
+	cmake -S . -B build-both -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVA_BOTH_WAYS=ON
+	cmake --build build-both -j $(JOBS)
+	cd build-both && ctest --output-on-failure -j $(JOBS)
 
 # Every libFuzzer target (clang, address and undefined-behaviour checks) for
 # FUZZ_TIME seconds each over its seed corpus; fails on any finding.
@@ -49,5 +56,9 @@ coverage: setup
 bench: build
 	./$(BUILD)/torva_bench
 
+# The same work in Mirtel, Lua 5.4 and yabasic (bench/peers/), side by side.
+bench-peers: build
+	bash scripts/bench_peers.sh ./$(BUILD)/torva
+
 clean:
-	rm -rf $(BUILD) build-asan build-fuzz build-cov
+	rm -rf $(BUILD) build-asan build-both build-fuzz build-cov

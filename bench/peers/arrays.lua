@@ -1,4 +1,4 @@
--- arrays: A[I]=A[I]+B[I]*2 over 1000 elements, 1000 rounds
+-- arrays: A[I]=A[I]+B[I]*2 over 1000 elements, 3000 rounds
 A = {}
 B = {}
 for k = 1, 1000 do A[k] = 0; B[k] = k end
@@ -10,5 +10,5 @@ repeat
     I = I + 1
   until not (I <= 1000)
   R = R + 1
-until not (R < 1000)
+until not (R < 3000)
 print(A[1000])

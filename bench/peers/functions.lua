@@ -1,4 +1,4 @@
--- functions: SIN COS SQR ATN EXP LOG in one formula, X=1..100, 3000 rounds
+-- functions: SIN COS SQR ATN EXP LOG in one formula, X=1..100, 15000 rounds
 R = 0
 repeat
   S = 0
@@ -8,5 +8,5 @@ repeat
     X = X + 1
   until not (X <= 100)
   R = R + 1
-until not (R < 3000)
+until not (R < 15000)
 print(S)

@@ -1,8 +1,8 @@
--- a jump over 890 lines between two labels, 1000000 rounds
+-- a jump over 890 lines between two labels, 3000000 rounds
 I = 0
 ::A::
 I = I + 1
-if I >= 1000000 then goto E end
+if I >= 3000000 then goto E end
 goto B
 -- passed over
 -- passed over

@@ -1,4 +1,4 @@
--- scalar loop: S=S+I*2 over I=0..999, 3000 rounds
+-- scalar loop: S=S+I*2 over I=0..999, 9000 rounds
 R = 0
 repeat
   S = 0
@@ -8,5 +8,5 @@ repeat
     I = I + 1
   until not (I < 1000)
   R = R + 1
-until not (R < 3000)
+until not (R < 9000)
 print(S)

@@ -1,4 +1,4 @@
--- strings: append 'ab' 16 times, compare, 100000 rounds
+-- strings: append 'ab' 16 times, compare, 300000 rounds
 S2 = 'abababababababababababababababab'
 R = 0
 repeat
@@ -10,5 +10,5 @@ repeat
   until not (K < 16)
   if S1 ~= S2 then break end
   R = R + 1
-until not (R < 100000)
+until not (R < 300000)
 print(R)

@@ -301,6 +301,7 @@ bool esli(Context& cx, std::string_view line, LinePlan& p) {
   p.o1 = line[op_col - 1];
   p.o2 = op_col < len ? line[op_col] : '\0';
   if (!operator_valid(p.shape, p.o1, p.o2)) return false;
+  p.holds_when = p.o1 == '=' ? 2 : p.o1 == '|' ? 5 : p.o1 == '<' ? (p.o2 == '<' ? 1 : 3) : (p.o2 == '>' ? 4 : 6);
   if (!jump_target(cx, line, target, p)) return false;
   if (p.shape == Shape::kString) p.final_column = p.label ? 1 : int(len) + 1;
   p.kind = LinePlan::Kind::kEsli;

@@ -68,6 +68,7 @@ struct LinePlan {
   enum class Shape : uint8_t { kSimple, kClosed, kOpen, kString };
   Shape shape = Shape::kSimple;
   char o1 = 0, o2 = 0;
+  uint8_t holds_when = 0;  // the operator as bits: 1 less, 2 equal, 4 greater
   PrescannedExpression x, lo, hi;  // numeric operands
   int first_var = 0, second_var = -1;
   std::string literal;

@@ -23,18 +23,28 @@ using Kind = LinePlan::Kind;
 
 constexpr int64_t kFar = 1 << 20;  // beyond every line number and offset
 
-float* element1(ArrayGroup1D& g, int letter, float i) {
+// The element number of an index already checked against the bounds: the
+// nearest whole number, halves to the even one (the fraction of a positive
+// float is exact).
+inline size_t element_number(float i) {
+  int k = int(i);
+  float rest = i - float(k);
+  if (rest > 0.5f || (rest == 0.5f && (k & 1))) ++k;
+  return size_t(k);
+}
+
+inline float* element1(ArrayGroup1D& g, int letter, float i) {
   int slot = g.slot[size_t(letter)];
   if (slot == 0 || i < 1 || i > float(g.length)) return nullptr;
-  size_t at = size_t(slot - 1) * size_t(g.length) + size_t(round_even(i) - 1);
+  size_t at = size_t(slot - 1) * size_t(g.length) + element_number(i) - 1;
   return at < g.block.size() ? &g.block[at] : nullptr;
 }
 
-float* element2(ArrayGroup2D& g, int letter, float r, float c) {
+inline float* element2(ArrayGroup2D& g, int letter, float r, float c) {
   int slot = g.slot[size_t(letter)];
   if (slot == 0 || r < 1 || r > float(g.rows) || c < 1 || c > float(g.cols)) return nullptr;
-  size_t at = (size_t(slot - 1) * size_t(g.rows) + size_t(round_even(r) - 1)) * size_t(g.cols) +
-              size_t(round_even(c) - 1);
+  size_t at = (size_t(slot - 1) * size_t(g.rows) + element_number(r) - 1) * size_t(g.cols) +
+              element_number(c) - 1;
   return at < g.block.size() ? &g.block[at] : nullptr;
 }
 
@@ -111,15 +121,9 @@ inline bool basic_operator(char op, float left, float right, float& out) {
 }
 
 
-// The six comparisons on the sign of a comparison.
-bool holds(char o1, char o2, int cmp) {
-  if (o1 == '=') return cmp == 0;
-  if (o1 == '|') return cmp != 0;
-  if (o1 == '<') return o2 == '<' ? cmp < 0 : cmp <= 0;
-  return o2 == '>' ? cmp > 0 : cmp >= 0;
-}
+// Whether the operator holds for the sign of a comparison.
+inline bool holds(const LinePlan& p, int cmp) { return (p.holds_when >> (cmp + 1)) & 1; }
 
-// The target value of a jump; false when the text path must report it.
 [[gnu::always_inline]] inline bool jump_value(Context& cx, const LinePlan& p, int& value) {
   if (p.label) {
     value = p.label_value;
@@ -143,18 +147,35 @@ void begin_line(Shared& sh, const LinePlan& p) {
   sh.error_column = p.final_column;
 }
 
+// V=e: the commonest line of all.
+[[gnu::always_inline]] inline PlanOutcome variable_assignment(Context& cx, const LinePlan& p) {
+  float v;
+  if (!evaluate(cx, p.value, v)) return PlanOutcome::kText;
+  begin_line(cx.sh, p);
+  cx.mem.var[size_t(p.letter)] = v;
+  return PlanOutcome::kPoll;
+}
+
 PlanOutcome assignment(Context& cx, const LinePlan& p) {
+  if (p.target_kind == 0) return variable_assignment(cx, p);
   float i = 0, j = 0, v;
-  if (p.target_kind >= 1 && !evaluate(cx, p.index1, i)) return PlanOutcome::kText;
+  if (!evaluate(cx, p.index1, i)) return PlanOutcome::kText;
   if (p.target_kind == 2 && !evaluate(cx, p.index2, j)) return PlanOutcome::kText;
   if (!evaluate(cx, p.value, v)) return PlanOutcome::kText;
-  float* target;
-  if (p.target_kind == 0) target = &cx.mem.var[size_t(p.letter)];
-  else if (p.target_kind == 1) target = element1(cx.mem.a1, p.letter, i);
-  else target = element2(cx.mem.a2, p.letter, i, j);
+  float* target = p.target_kind == 1 ? element1(cx.mem.a1, p.letter, i) : element2(cx.mem.a2, p.letter, i, j);
   if (!target) return PlanOutcome::kText;
   begin_line(cx.sh, p);
   *target = v;
+  return PlanOutcome::kPoll;
+}
+
+// esli x op y; @label: the commonest jump.
+[[gnu::always_inline]] inline PlanOutcome compare_jump(Context& cx, const LinePlan& p) {
+  float x, y;
+  if (!evaluate(cx, p.x, x) || !evaluate(cx, p.lo, y)) return PlanOutcome::kText;
+  begin_line(cx.sh, p);
+  cx.sh.operand_cursor = 6;
+  if (holds(p, x < y ? -1 : (x > y ? 1 : 0))) cx.sh.current_line = p.label_value;
   return PlanOutcome::kPoll;
 }
 
@@ -167,12 +188,12 @@ PlanOutcome esli(Context& cx, const LinePlan& p) {
     const std::string& a = cx.mem.str[size_t(p.first_var)];
     const std::string& b = p.second_var >= 0 ? cx.mem.str[size_t(p.second_var)] : p.literal;
     int cmp = a.compare(b);  // by unsigned character codes
-    condition = holds(p.o1, p.o2, cmp < 0 ? -1 : cmp > 0);
+    condition = holds(p, cmp < 0 ? -1 : cmp > 0);
   } else {
     float x, lo, hi = 0;
     if (!evaluate(cx, p.x, x) || !evaluate(cx, p.lo, lo)) return PlanOutcome::kText;
     if (p.shape == Shape::kSimple) {
-      condition = holds(p.o1, p.o2, x < lo ? -1 : (x > lo ? 1 : 0));
+      condition = holds(p, x < lo ? -1 : (x > lo ? 1 : 0));
     } else {
       if (!evaluate(cx, p.hi, hi)) return PlanOutcome::kText;
       bool inside = p.shape == Shape::kClosed ? (lo <= x && x <= hi) : (lo < x && x < hi);
@@ -275,17 +296,40 @@ bool execute_stored_line(Context& cx, int n) {
   if (!pp || pp->changes != cx.sh.program.changes()) [[unlikely]]
     pp = &current_plans(cx);
   LinePlan& plan = pp->plans[size_t(n)];
-  if (plan.kind == Kind::kUnbuilt) [[unlikely]]
-    build_plan(cx, n, plan);
-  if (plan.kind == Kind::kBlank) return false;
-  if (cx.both_ways.on) [[unlikely]]
-    run_both_ways(cx, n, plan);
-  else
-    switch (run(cx, plan)) {
-      case PlanOutcome::kPoll: poll_keyboard(cx); break;
-      case PlanOutcome::kDone: break;
-      case PlanOutcome::kText: run_text_line(cx, n); break;
-    }
+  if (cx.both_ways.on) [[unlikely]] {
+    if (plan.kind == Kind::kUnbuilt) build_plan(cx, n, plan);
+    if (plan.kind == Kind::kBlank) return false;
+    if (plan.kind == Kind::kText) run_text_line(cx, n);
+    else run_both_ways(cx, n, plan);
+    return true;
+  }
+  PlanOutcome o;
+  switch (plan.kind) {
+    case Kind::kAssignment:
+      o = plan.target_kind == 0 ? variable_assignment(cx, plan) : assignment(cx, plan);
+      break;
+    case Kind::kEsli:
+      o = plan.shape == LinePlan::Shape::kSimple && plan.label ? compare_jump(cx, plan) : esli(cx, plan);
+      break;
+    case Kind::kGoto:
+      if (plan.label) {
+        begin_line(cx.sh, plan);
+        cx.sh.operand_cursor = 6;
+        cx.sh.current_line = plan.label_value;
+        o = PlanOutcome::kPoll;
+      } else {
+        o = go_to(cx, plan);
+      }
+      break;
+    case Kind::kBlank: return false;
+    case Kind::kText: run_text_line(cx, n); return true;
+    case Kind::kUnbuilt:
+      build_plan(cx, n, plan);
+      return execute_stored_line(cx, n);
+    default: o = run(cx, plan); break;
+  }
+  if (o == PlanOutcome::kPoll) poll_keyboard(cx);
+  else if (o == PlanOutcome::kText) run_text_line(cx, n);
   return true;
 }
 
