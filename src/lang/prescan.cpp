@@ -346,6 +346,12 @@ bool string_assignment(std::string_view line, LinePlan& p) {
   }
   p.final_column = int(last);
   p.kind = LinePlan::Kind::kString;
+  using Item = LinePlan::Item;
+  p.appends = p.items.size() > 1 && p.items[0].kind == Item::Kind::kVariable && p.items[0].arg == p.dest;
+  for (size_t k = 1; p.appends && k < p.items.size(); ++k) {
+    p.appends = p.items[k].kind == Item::Kind::kLiteral;
+    p.appended += p.items[k].text;
+  }
   return true;
 }
 

@@ -85,6 +85,8 @@ struct LinePlan {
   };
   int dest = 0;
   std::vector<Item> items;
+  bool appends = false;   // $d=$d 'text' ...: only literals after $d itself
+  std::string appended;   // those literals joined
 };
 
 // The plan of a stored line (trailing blanks already removed by the caller

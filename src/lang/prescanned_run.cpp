@@ -215,8 +215,24 @@ PlanOutcome go_to(Context& cx, const LinePlan& p) {
   return PlanOutcome::kPoll;
 }
 
+// A text is at most this long, and the text pool must hold its growth;
+// either failing is a fault, which the text path raises.
+constexpr size_t kMaxString = 32767;
+
+// $d=$d 'text': the variable grows in place.
+inline PlanOutcome string_append(Context& cx, const LinePlan& p) {
+  std::string& dest = cx.mem.str[size_t(p.dest)];
+  const size_t add = p.appended.size();
+  if (dest.size() + add > kMaxString) return PlanOutcome::kText;
+  if (add > 0 && long(add) > text_memory(cx)) return PlanOutcome::kText;
+  begin_line(cx.sh, p);
+  dest += p.appended;
+  return PlanOutcome::kDone;
+}
+
 PlanOutcome string_assignment(Context& cx, const LinePlan& p) {
   using Item = LinePlan::Item;
+  if (p.appends) return string_append(cx, p);
   Storage& mem = cx.mem;
   std::string& dest = mem.str[size_t(p.dest)];
   // Numbers are written once, their texts kept for the building below.
@@ -238,8 +254,7 @@ PlanOutcome string_assignment(Context& cx, const LinePlan& p) {
         break;
     }
   }
-  // Too long a text, or one the text pool cannot hold, is a fault.
-  if (total > 32767) return PlanOutcome::kText;
+  if (total > kMaxString) return PlanOutcome::kText;
   if (total > dest.size() && long(total - dest.size()) > text_memory(cx)) return PlanOutcome::kText;
   begin_line(cx.sh, p);
   auto append = [&](std::string& acc, size_t from) {
