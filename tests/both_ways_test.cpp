@@ -132,7 +132,7 @@ class Generator {
 
   std::string index() {
     static const char* const forms[] = {"1", "2", "I", "J", "I+1", "J*2", "3", "2.5", "I-J", "1+1", "@-1",
-                                        "0", "7", "6/I", "3 4"};
+                                        "0", "7", "6/I", "3 4", "0/Z", "Z/Z+1"};
     return one(forms);
   }
 

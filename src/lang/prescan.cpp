@@ -26,7 +26,6 @@ class Compiler {
   Compiler(std::string_view text, bool simple, PrescannedExpression& out)
       : t_(text), simple_(simple), out_(out) {
     out_.ops.clear();
-    out_.simple = simple;
   }
 
   bool run(size_t start) {
@@ -47,8 +46,8 @@ class Compiler {
   void blanks() {
     while (p_ < t_.size() && t_[p_] == ' ') ++p_;
   }
-  void emit(Step s, char op = 0, int arg = 0, float k = 0) {
-    out_.ops.push_back({s, op, uint8_t(arg), k});
+  void emit(Step s, char op = 0, int arg = 0, float k = 0, bool strict = false) {
+    out_.ops.push_back({s, op, uint8_t(arg), strict || simple_, k});
     if (s == Step::kNumber || s == Step::kVariable || s == Step::kLine) ++depth_;
     else if (s == Step::kOperator || s == Step::kElement2) --depth_;
     if (depth_ > max_depth_) max_depth_ = depth_;
@@ -174,7 +173,7 @@ class Compiler {
     PrescannedExpression sub;
     if (!prescan_expression(text, 0, true, sub)) return false;
     int d = depth_;
-    for (const PrescannedExpression::Op& op : sub.ops) emit(op.step, op.op, op.arg, op.k);
+    for (const PrescannedExpression::Op& op : sub.ops) emit(op.step, op.op, op.arg, op.k, op.strict);
     return depth_ == d + 1;
   }
 };
@@ -367,6 +366,35 @@ bool letter_line(Context& cx, std::string_view line, LinePlan& p) {
   }
 }
 
+// A plain operand pushed only to be taken by the next step is folded into
+// that step, so the stack program makes one step fewer for it.
+void fold_plain_operands(std::vector<PrescannedExpression::Op>& ops) {
+  std::vector<PrescannedExpression::Op> folded;
+  for (size_t i = 0; i < ops.size(); ++i) {
+    const PrescannedExpression::Op& op = ops[i];
+    bool plain = op.step == Step::kNumber || op.step == Step::kVariable;
+    if (plain && i + 1 < ops.size() && (ops[i + 1].step == Step::kOperator || ops[i + 1].step == Step::kFunction)) {
+      const PrescannedExpression::Op& next = ops[i + 1];
+      PrescannedExpression::Op f;
+      f.arg = op.step == Step::kVariable ? op.arg : 0;
+      f.k = op.k;
+      f.strict = next.strict;
+      if (next.step == Step::kOperator) {
+        f.step = Step::kOperatorWith;
+        f.op = next.op;
+      } else {
+        f.step = Step::kFunctionOf;
+        f.op = char(next.arg);
+      }
+      folded.push_back(f);
+      ++i;
+      continue;
+    }
+    folded.push_back(op);
+  }
+  ops = std::move(folded);
+}
+
 }  // namespace
 
 bool prescan_expression(std::string_view text, size_t start, bool simple, PrescannedExpression& out) {
@@ -406,6 +434,8 @@ bool prescan_expression(std::string_view text, size_t start, bool simple, Presca
     out.op = ops[2].op;
     out.third = ops[3];
     out.op2 = ops[4].op;
+  } else {
+    fold_plain_operands(out.ops);
   }
   return true;
 }

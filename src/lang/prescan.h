@@ -25,11 +25,16 @@ struct PrescannedExpression {
     kElement2, // pop c, pop r, push element (r, c) of arg's 2-D array
     kOperator, // pop b, pop a, push a op b
     kFunction, // replace the top by function arg of it
+    // A plain operand folded into the step that takes it: the number k, or
+    // the variable arg when arg is not 0.
+    kOperatorWith,  // replace the top a by a op the operand
+    kFunctionOf,    // push function op of the operand
   };
   struct Op {
     Step step;
     char op = 0;
     uint8_t arg = 0;
+    bool strict = false;  // from an index text: "/" by 0 is an error in every division mode
     float k = 0;
   };
   // The commonest shapes run without the stack: one operand; two joined by
@@ -40,7 +45,6 @@ struct PrescannedExpression {
   Op first, second, third;  // the operands of those shapes
   char op = 0, op2 = 0;     // their operators
   std::vector<Op> ops;
-  bool simple = false;  // an index text: "/" by 0 is always an error
 };
 
 struct LinePlan {

@@ -69,7 +69,14 @@ inline bool basic_operator(char op, float left, float right, float& out) {
 [[gnu::noinline]] bool evaluate_stack(Context& cx, const PrescannedExpression& e, float& out) try {
   float stack[36];
   int n = 0;
-  const int mode = e.simple ? -1 : cx.sh.division_mode;
+  const int mode = cx.sh.division_mode;
+  const bool degrees = cx.sh.angle_mode != 0;
+  // a op b; "+", "-" and "*" inline, the others by the shared arithmetic.
+  auto apply = [&](const PrescannedExpression::Op& op, float a, float b, float& r) {
+    char o = op.op;
+    if (o == '+' || o == '-' || o == '*') return basic_operator(o, a, b, r);
+    return arithmetic::apply_operator(o, a, b, op.strict ? -1 : mode, r) == 0;
+  };
   for (const PrescannedExpression::Op& op : e.ops) {
     switch (op.step) {
       case Step::kNumber: stack[n++] = op.k; break;
@@ -87,14 +94,19 @@ inline bool basic_operator(char op, float left, float right, float& out) {
         stack[--n - 1] = *v;
         break;
       }
-      case Step::kOperator: {
+      case Step::kOperator:
         --n;
-        if (arithmetic::apply_operator(op.op, stack[n - 1], stack[n], mode, stack[n - 1])) return false;
+        if (!apply(op, stack[n - 1], stack[n], stack[n - 1])) return false;
         break;
-      }
+      case Step::kOperatorWith:
+        if (!apply(op, stack[n - 1], op.arg ? cx.mem.var[op.arg] : op.k, stack[n - 1])) return false;
+        break;
       case Step::kFunction:
-        if (arithmetic::apply_function(op.arg, stack[n - 1], cx.sh.angle_mode != 0, stack[n - 1]))
-          return false;
+        if (arithmetic::apply_function(op.arg, stack[n - 1], degrees, stack[n - 1])) return false;
+        break;
+      case Step::kFunctionOf:
+        if (arithmetic::apply_function(op.op, op.arg ? cx.mem.var[op.arg] : op.k, degrees, stack[n])) return false;
+        ++n;
         break;
     }
   }
