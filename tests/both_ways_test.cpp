@@ -236,9 +236,14 @@ TEST(BothWays, TheSampleProgramRunsAlikeBothWays) {
   const std::string all = sample_text();
   ASSERT_FALSE(all.empty());
   // Name, number, the menu's parts in turn and its last item.
-  HeadlessFrontend fe = HeadlessFrontend::from_text(
-      "Иван<Enter>7<Enter>   <Enter> <Down><Enter>0<Enter> <Down><Enter> <Down><Enter> "
-      "<Down><Enter>x");
+  auto pick = [](int from, int to) {
+    std::string keys;
+    for (int i = from; i < to; ++i) keys += "<Down>";
+    return keys + "<Enter>";
+  };
+  HeadlessFrontend fe = HeadlessFrontend::from_text("Иван<Enter>7<Enter>   " + pick(1, 1) + " " + pick(1, 2) +
+                                                    "0<Enter> " + pick(2, 3) + " " + pick(3, 4) + " " +
+                                                    pick(4, 5) + " " + pick(5, 6) + "x");
   Machine pc(&fe);
   fe.attach(pc);
   Context cx(pc);
@@ -252,7 +257,11 @@ TEST(BothWays, TheSampleProgramRunsAlikeBothWays) {
     pos = end + 2;
   }
   cx.sh.memory_budget = initial_memory_budget(cx);
-  run_program(cx);
+  try {
+    run_program(cx);
+  } catch (const SessionEnd&) {
+    ADD_FAILURE() << "the sample waited for a key the script does not have";
+  }
   EXPECT_EQ(cx.sh.current_line, 0);  // ran to its end
   EXPECT_TRUE(cx.sh.stop_message.empty());
   EXPECT_GT(cx.both_ways.compared, 500);
