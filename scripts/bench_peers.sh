@@ -11,18 +11,7 @@ dir=bench/peers
 workloads=(scalar arrays strings functions jump)
 
 # The peers come from Debian.
-missing=()
-for p in lua5.4 yabasic; do
-  command -v "$p" >/dev/null || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "installing: ${missing[*]}"
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -qq
-  $sudo apt-get install -y -qq "${missing[@]}"
-fi
+bash scripts/setup.sh lua5.4 yabasic
 [ -x "$torva" ] || { echo "no torva binary at $torva (make build first)" >&2; exit 2; }
 
 # Seconds of one run; its output (blank lines dropped) goes to $out.

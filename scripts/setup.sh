@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need; does nothing when
+# Installs the Debian packages the build and the tests need, and any named
+# on the command line (make bench-peers names its peers); does nothing when
 # they are all present.
 set -eu
 packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev zlib1g-dev)
@@ -10,6 +11,7 @@ packages+=(tmux)            # tests that play a real terminal (skipped without i
 packages+=(clang libclang-rt-14-dev gcovr)  # make fuzz (libFuzzer), make coverage
 packages+=(libsdl2-dev)  # the window frontend and its sound
 packages+=(xvfb xauth xdotool x11-xkb-utils)  # the window test under a real X server, typed into as a person would
+packages+=("$@")            # what a make target asks for besides (bench-peers: lua5.4 yabasic)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -275,10 +275,11 @@ bool letter_line(Context& cx, char f) {
 
 }  // namespace
 
-void set_division_mode(Shared& sh, std::string_view line) {
-  if (line == "!nul") sh.division_mode = 0;
-  else if (line == "!one") sh.division_mode = 1;
-  else if (line == "!err") sh.division_mode = -1;
+int division_mode_line(std::string_view line) {
+  if (line == "!nul") return 0;
+  if (line == "!one") return 1;
+  if (line == "!err") return -1;
+  return kNoDivisionMode;
 }
 
 void store_numeric_result(Context& cx, const NumericTarget& t, float v) {
@@ -327,7 +328,10 @@ void execute_line(Context& cx) {
 bool execute_line_unpolled(Context& cx) {
   Shared& sh = cx.sh;
   std::string& line = sh.line;
-  if (!line.empty() && line[0] == '!') set_division_mode(sh, line);
+  if (!line.empty() && line[0] == '!') {
+    int mode = division_mode_line(line);
+    if (mode != kNoDivisionMode) sh.division_mode = mode;
+  }
 
   size_t lead = line.find_first_not_of(' ');
   if (lead == std::string::npos) lead = line.size();

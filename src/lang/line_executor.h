@@ -32,8 +32,10 @@ size_t append_string_item(Context& cx, std::string& acc, size_t pos);
 // position (")" + 2), or 0 after an error.
 size_t parse_two_arguments(Context& cx, size_t column, float& a, float& b);
 
-// The division-mode lines: exactly "!nul", "!one" or "!err".
-void set_division_mode(Shared& sh, std::string_view line);
+// The division mode a line sets: exactly "!nul" 0, "!one" 1, "!err" -1;
+// kNoDivisionMode for any other line.
+constexpr int kNoDivisionMode = -2;
+int division_mode_line(std::string_view line);
 
 // The executor's keyboard poll after a letter line: the interrupt key stops
 // the run, any other key becomes the last key code. Mostly a queue test.

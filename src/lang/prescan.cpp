@@ -5,6 +5,7 @@
 #include "commands/command_table.h"
 #include "core/label_index.h"
 #include "lang/expression_scan.h"
+#include "lang/line_executor.h"
 #include "platform/cp866.h"
 
 namespace torva {
@@ -448,11 +449,7 @@ LinePlan build_line_plan(Context& cx, std::string_view stored) {
     return p;
   }
   std::string_view line = stored.substr(0, last + 1);
-  if (line[0] == '!') {
-    if (line == "!nul") p.division_mode = 0;
-    else if (line == "!one") p.division_mode = 1;
-    else if (line == "!err") p.division_mode = -1;
-  }
+  if (line[0] == '!') p.division_mode = division_mode_line(line);
   size_t lead = line.find_first_not_of(' ');
   p.indent = int(lead);
   line.remove_prefix(lead);

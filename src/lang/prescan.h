@@ -61,7 +61,7 @@ struct LinePlan {
   Kind kind = Kind::kUnbuilt;
   int indent = 0;          // leading blanks
   int final_column = 0;    // the error column the text path leaves on success
-  int division_mode = -2;  // set by a comment line; -2 none
+  int division_mode = -2;  // set by a comment line; -2 (kNoDivisionMode) none
 
   // Assignment.
   int letter = 0;

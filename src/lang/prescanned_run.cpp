@@ -9,6 +9,7 @@
 #include "core/context.h"
 #include "lang/arithmetic.h"
 #include "lang/line_executor.h"
+#include "lang/line_scan.h"
 #include "lang/memory.h"
 #include "lang/numbers.h"
 #include "lang/stored_line.h"
@@ -227,11 +228,11 @@ PlanOutcome go_to(Context& cx, const LinePlan& p) {
   return PlanOutcome::kPoll;
 }
 
-// A text is at most this long, and the text pool must hold its growth;
-// either failing is a fault, which the text path raises.
-constexpr size_t kMaxString = 32767;
+using line_scan::kMaxString;
 
 // $d=$d 'text': the variable grows in place.
+// A text longer than kMaxString, or growth the text pool cannot hold, is a
+// fault, which the text path raises.
 inline PlanOutcome string_append(Context& cx, const LinePlan& p) {
   std::string& dest = cx.mem.str[size_t(p.dest)];
   const size_t add = p.appended.size();
@@ -302,7 +303,7 @@ inline PlanOutcome run(Context& cx, const LinePlan& p) {
   switch (p.kind) {
     case Kind::kBlank: return PlanOutcome::kDone;
     case Kind::kComment:
-      if (p.division_mode != -2) cx.sh.division_mode = p.division_mode;
+      if (p.division_mode != kNoDivisionMode) cx.sh.division_mode = p.division_mode;
       cx.sh.indent_count = p.indent;
       cx.sh.stop_message.clear();
       return PlanOutcome::kDone;
