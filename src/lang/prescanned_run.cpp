@@ -119,10 +119,15 @@ inline bool basic_operator(char op, float left, float right, float& out) {
 
 [[gnu::always_inline]] inline bool evaluate(Context& cx, const PrescannedExpression& e, float& out) {
   using Shape = PrescannedExpression::Shape;
+  // Tested in turn rather than by a jump table: one operand is the most
+  // frequent shape by far.
+  if (e.shape == Shape::kOperand) {
+    out = operand(cx, e.first);
+    return true;
+  }
+  if (e.shape == Shape::kBinary) return basic_operator(e.op, operand(cx, e.first), operand(cx, e.second), out);
   float t;
   switch (e.shape) {
-    case Shape::kOperand: out = operand(cx, e.first); return true;
-    case Shape::kBinary: return basic_operator(e.op, operand(cx, e.first), operand(cx, e.second), out);
     case Shape::kRightPair:
       return basic_operator(e.op2, operand(cx, e.second), operand(cx, e.third), t) &&
              basic_operator(e.op, operand(cx, e.first), t, out);
