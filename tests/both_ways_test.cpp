@@ -1,20 +1,18 @@
 // Pre-scanned lines against the text path: every line that has a
-// pre-scanned form runs both ways and the outcomes must agree, for the
-// sample program and for a few thousand generated programs; a changed
-// program runs as changed; and the pre-scan covers the shapes it is for.
+// pre-scanned form runs both ways and the outcomes must agree, for a few
+// thousand generated programs (the sample program's tests run both ways
+// too); a changed program runs as changed; and the pre-scan covers the
+// shapes it is for.
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/context.h"
 #include "lang/expression.h"
 #include "lang/fault_text.h"
-#include "lang/memory.h"
 #include "lang/prescan.h"
 #include "lang/prescanned_run.h"
 #include "platform/cp866.h"
@@ -223,49 +221,6 @@ TEST(BothWays, GeneratedProgramsRunAlikeBothWays) {
     }
   }
   EXPECT_GT(compared, 20000);  // the programs reach the pre-scanned shapes
-}
-
-std::string sample_text() {
-  std::ifstream f(std::string(TORVA_SOURCE_DIR) + "/data/USER/SAMPLE.MRT", std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
-
-TEST(BothWays, TheSampleProgramRunsAlikeBothWays) {
-  const std::string all = sample_text();
-  ASSERT_FALSE(all.empty());
-  // Name, number, the menu's parts in turn and its last item.
-  auto pick = [](int from, int to) {
-    std::string keys;
-    for (int i = from; i < to; ++i) keys += "<Down>";
-    return keys + "<Enter>";
-  };
-  HeadlessFrontend fe = HeadlessFrontend::from_text("Иван<Enter>7<Enter>   " + pick(1, 1) + " " + pick(1, 2) +
-                                                    "0<Enter> " + pick(2, 3) + " " + pick(3, 4) + " " +
-                                                    pick(4, 5) + " " + pick(5, 6) + "x");
-  Machine pc(&fe);
-  fe.attach(pc);
-  Context cx(pc);
-  BothWaysRun r;
-  collect(cx, r);
-  size_t pos = 0;
-  for (int n = 1; pos < all.size() && n <= kProgramLines; ++n) {
-    size_t end = all.find("\r\n", pos);
-    if (end == std::string::npos) end = all.size();
-    cx.sh.program.set(n, all.substr(pos, end - pos));
-    pos = end + 2;
-  }
-  cx.sh.memory_budget = initial_memory_budget(cx);
-  try {
-    run_program(cx);
-  } catch (const SessionEnd&) {
-    ADD_FAILURE() << "the sample waited for a key the script does not have";
-  }
-  EXPECT_EQ(cx.sh.current_line, 0);  // ran to its end
-  EXPECT_TRUE(cx.sh.stop_message.empty());
-  EXPECT_GT(cx.both_ways.compared, 500);
-  for (const std::string& d : r.differences) ADD_FAILURE() << d;
 }
 
 // Lines with a pre-scanned form whose run must leave everything to the

@@ -21,7 +21,8 @@
 namespace torva {
 namespace {
 
-// One run of the sample in a fresh machine. A fresh Context starts its
+// One run of the sample in a fresh machine, with every line that has a
+// pre-scanned form run both ways and compared. A fresh Context starts its
 // random generator from the same seed, so two runs with the same keys up
 // to a point draw the same numbers up to that point.
 struct SampleRun {
@@ -46,11 +47,17 @@ struct SampleRun {
     fe = HeadlessFrontend::from_text(keys);
     fe.attach(pc);
     cx.sh.memory_budget = initial_memory_budget(cx);
+    // Every pre-scanned line also runs from its text; the two must agree.
+    std::vector<std::string> differences;
+    cx.both_ways.on = true;
+    cx.both_ways.on_difference = [&](const std::string& d) { differences.push_back(d); };
     try {
       run_program(cx);
       finished = true;
     } catch (const SessionEnd&) {
     }
+    EXPECT_GT(cx.both_ways.compared, 0);
+    for (const std::string& d : differences) ADD_FAILURE() << d;
   }
 
   std::string row(int r) const {
