@@ -366,4 +366,18 @@ bool execute_stored_line(Context& cx, int n) {
   return true;
 }
 
+LineRun run_untraced_lines(Context& cx, bool advance) {
+  Shared& sh = cx.sh;
+  if (advance) ++sh.current_line;
+  for (;; ++sh.current_line) {
+    if (sh.current_line < 1) sh.current_line = 1;  // nothing lies before line 1
+    if (sh.current_line > kProgramLines) return LineRun::kEnded;
+    if (sh.trace) [[unlikely]]
+      return LineRun::kTraced;
+    const int n = sh.current_line;
+    sh.executing_line = n;
+    if (execute_stored_line(cx, n) && !sh.stop_message.empty()) return LineRun::kStopped;
+  }
+}
+
 }  // namespace torva

@@ -19,6 +19,15 @@ struct Context;
 // still holds what an earlier line left there.
 bool execute_stored_line(Context& cx, int n);
 
+// The run loop's steps while the run is not traced, line after line from
+// the advance step (from the end test without `advance`): kEnded when the
+// run went past line 1000 (the current line number is then above 1000),
+// kStopped when a line stopped it, kTraced when the trace flag is set
+// before the current line number's line (the trace step comes first). A
+// fault propagates with the current line number at its line.
+enum class LineRun { kEnded, kStopped, kTraced };
+LineRun run_untraced_lines(Context& cx, bool advance);
+
 // The plans of the lines, for the store as it stood at `changes`.
 struct PrescannedProgram {
   uint64_t changes = 0;

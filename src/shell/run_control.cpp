@@ -81,6 +81,24 @@ TraceAction trace_step(Context& cx) {
 void run_loop(Context& cx, bool advance) {
   Shared& sh = cx.sh;
   for (;;) {
+    if (!sh.trace) {
+      // Untraced, the language layer steps from line to line itself.
+      LineRun r;
+      try {
+        r = run_untraced_lines(cx, advance);
+      } catch (const Fault& f) {
+        on_fault(cx, f.code);
+        if (!sh.stop_message.empty()) return;
+        advance = true;
+        continue;
+      }
+      if (r == LineRun::kEnded) {
+        sh.current_line = 0;
+        return;
+      }
+      if (r == LineRun::kStopped) return;
+      advance = false;  // traced from this line on
+    }
     if (advance) ++sh.current_line;
     advance = true;
     if (sh.current_line < 1) sh.current_line = 1;  // nothing lies before line 1
