@@ -324,7 +324,9 @@ inline PlanOutcome run(Context& cx, const LinePlan& p) {
 
 PlanOutcome run_plan(Context& cx, const LinePlan& p) { return run(cx, p); }
 
-bool execute_stored_line(Context& cx, int n) {
+namespace {
+
+[[gnu::always_inline]] inline bool execute_stored(Context& cx, int n) {
   PrescannedProgram* pp = cx.prescanned.get();
   if (!pp || pp->changes != cx.sh.program.changes()) [[unlikely]]
     pp = &current_plans(cx);
@@ -358,13 +360,17 @@ bool execute_stored_line(Context& cx, int n) {
     case Kind::kText: run_text_line(cx, n); return true;
     case Kind::kUnbuilt:
       build_plan(cx, n, plan);
-      return execute_stored_line(cx, n);
+      return execute_stored_line(cx, n);  // once a line per store
     default: o = run(cx, plan); break;
   }
   if (o == PlanOutcome::kPoll) poll_keyboard(cx);
   else if (o == PlanOutcome::kText) run_text_line(cx, n);
   return true;
 }
+
+}  // namespace
+
+bool execute_stored_line(Context& cx, int n) { return execute_stored(cx, n); }
 
 LineRun run_untraced_lines(Context& cx, bool advance) {
   Shared& sh = cx.sh;
@@ -376,7 +382,7 @@ LineRun run_untraced_lines(Context& cx, bool advance) {
       return LineRun::kTraced;
     const int n = sh.current_line;
     sh.executing_line = n;
-    if (execute_stored_line(cx, n) && !sh.stop_message.empty()) return LineRun::kStopped;
+    if (execute_stored(cx, n) && !sh.stop_message.empty()) return LineRun::kStopped;
   }
 }
 
