@@ -26,24 +26,23 @@ bool load_line(Context& cx, int n) {
   return true;
 }
 
-
-
 // ---- the proof mode ----
 
 // What a line may change, as far as the comparison looks.
 struct Observed {
   Storage mem;
+  Graphics gfx;
   int current_line, executing_line, error_number, error_column, indent_count, division_mode;
   int editor_line, editor_column, editor_status, continue_line, modified;
   size_t operand_cursor;
   float angle_mode, last_key, fill_index, fill_row, fill_col;
   std::string stop_message;
-  uint64_t screen, program;
+  uint64_t screen, graphics, program;
   int row, col, active, shown;
   bool poll = false;
 
   explicit Observed(Context& cx)
-      : mem(cx.mem), current_line(cx.sh.current_line), executing_line(cx.sh.executing_line),
+      : mem(cx.mem), gfx(cx.gfx), current_line(cx.sh.current_line), executing_line(cx.sh.executing_line),
         error_number(cx.sh.error_number), error_column(cx.sh.error_column),
         indent_count(cx.sh.indent_count), division_mode(cx.sh.division_mode),
         editor_line(cx.sh.editor_line), editor_column(cx.sh.editor_column),
@@ -51,11 +50,13 @@ struct Observed {
         modified(cx.sh.modified), operand_cursor(cx.sh.operand_cursor),
         angle_mode(cx.sh.angle_mode), last_key(cx.sh.last_key), fill_index(cx.sh.fill_index),
         fill_row(cx.sh.fill_row), fill_col(cx.sh.fill_col), stop_message(cx.sh.stop_message),
-        screen(cx.pc.text.generation()), program(cx.sh.program.changes()), row(cx.pc.text.row()),
+        screen(cx.pc.text.generation()), graphics(cx.pc.graphics.generation()),
+        program(cx.sh.program.changes()), row(cx.pc.text.row()),
         col(cx.pc.text.col()), active(cx.pc.text.active_page()), shown(cx.pc.text.shown_page()) {}
 
   void restore(Context& cx) const {
     cx.mem = mem;
+    cx.gfx = gfx;
     Shared& sh = cx.sh;
     sh.current_line = current_line;
     sh.executing_line = executing_line;
@@ -101,6 +102,12 @@ std::string differences(const Observed& a, const Observed& b) {
   };
   auto bits = [](float x, float y) { return std::memcmp(&x, &y, sizeof x) == 0; };
   check(same_storage(a.mem, b.mem), "storage");
+  const Graphics &g = a.gfx, &h = b.gfx;
+  check(g.text_flag == h.text_flag && g.graphics_flag == h.graphics_flag && g.message_row == h.message_row &&
+            bits(g.origin, h.origin) && bits(g.cur_x, h.cur_x) && bits(g.cur_y, h.cur_y) &&
+            bits(g.drawing_colour, h.drawing_colour) && bits(g.background_colour, h.background_colour) &&
+            g.palette == h.palette,
+        "graphics state");
   check(a.current_line == b.current_line, "current line");
   check(a.executing_line == b.executing_line, "executing line");
   check(a.error_number == b.error_number, "error number");
@@ -116,7 +123,7 @@ std::string differences(const Observed& a, const Observed& b) {
   check(bits(a.fill_index, b.fill_index) && bits(a.fill_row, b.fill_row) && bits(a.fill_col, b.fill_col),
         "fill position");
   check(a.stop_message == b.stop_message, "stop message");
-  check(a.screen == b.screen && a.row == b.row && a.col == b.col && a.active == b.active &&
+  check(a.screen == b.screen && a.graphics == b.graphics && a.row == b.row && a.col == b.col && a.active == b.active &&
             a.shown == b.shown,
         "screen");
   check(a.program == b.program, "program store");
