@@ -156,6 +156,7 @@ TEST(CommandLookup, AgreesWithTheSearchOfTheKeywordStringForKeysOfEveryLength) {
 TEST(CommandDispatch, EverySlotIsKnownAndRepeatedSlotsShareTheirHandler) {
   for (int slot = 1; slot <= kCommandSlots; ++slot) {
     EXPECT_TRUE(command_slot_known(slot)) << slot;
+    EXPECT_NE(command_handler(slot), nullptr) << slot;  // every command does its work
     EXPECT_EQ(command_handler(slot), command_handler(lookup_command(keyword_of(slot)))) << slot;
   }
   EXPECT_FALSE(command_slot_known(0));

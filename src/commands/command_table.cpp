@@ -30,8 +30,7 @@ struct Entry {
 };
 
 // Every keyword and its handler; a repeated slot runs the handler of its
-// keyword. A null handler marks a command that arrives with its own part of
-// the system: until then its lines are accepted and do nothing.
+// keyword.
 constexpr Entry kCommands[] = {
     {"stop", cmd_stop}, {"radi", cmd_radi}, {"grds", cmd_grds}, {"ordn", cmd_ordn},
     {"orup", cmd_orup},  {"text", cmd_text},  {"memc", cmd_memc},  {"graf", cmd_graf},
@@ -153,7 +152,7 @@ void execute_command(Context& cx) {
     return;
   }
   cx.sh.operand_cursor = 6;
-  if (CommandHandler h = command_handler(slot)) h(cx);
+  command_handler(slot)(cx);
 }
 
 }  // namespace torva

@@ -9,8 +9,8 @@ using CommandHandler = void (*)(Context&);
 
 constexpr int kCommandSlots = 85;
 
-// Handler of a slot (null when its command does nothing yet), and whether
-// the slot's keyword is in the table at all.
+// Handler of a slot (null outside 1..kCommandSlots), and whether the slot's
+// keyword is in the table at all.
 CommandHandler command_handler(int slot);
 bool command_slot_known(int slot);
 
