@@ -8,28 +8,14 @@
 #include <filesystem>
 #include <string>
 
-#include "commands/command_table.h"
-#include "core/context.h"
-#include "platform/headless_frontend.h"
-#include "platform/machine.h"
+#include "bench_machine.h"
 #include "shell/run_control.h"
 
 namespace torva {
 namespace {
 
-struct Bench {
-  HeadlessFrontend fe;
-  Machine pc{&fe};
-  Context cx{pc};
-  Bench() {
-    fe.attach(pc);
-    command("graf");
-  }
-  void command(const std::string& line) {
-    cx.sh.line = line;
-    cx.sh.stop_message.clear();
-    execute_command(cx);
-  }
+struct Bench : BenchMachine {
+  Bench() { command("graf"); }
 };
 
 void BM_FullScreenPain(benchmark::State& state) {

@@ -7,29 +7,16 @@
 #include <random>
 #include <string>
 
-#include "commands/command_table.h"
-#include "core/context.h"
-#include "platform/headless_frontend.h"
-#include "platform/machine.h"
+#include "bench_machine.h"
 #include "shell/run_control.h"
 
 namespace torva {
 namespace {
 
-struct Bench {
-  HeadlessFrontend fe;
-  Machine pc{&fe};
-  Context cx{pc};
+struct Bench : BenchMachine {
   Bench() {
-    fe.attach(pc);
     cx.sh.command_mode = true;
     cx.sh.memory_budget = 1000000;
-  }
-  bool run(const std::string& line) {
-    cx.sh.line = line;
-    cx.sh.stop_message.clear();
-    execute_command(cx);
-    return cx.sh.stop_message.empty();
   }
   float& var(char c) { return cx.mem.var[size_t(c - 'A' + 1)]; }
 };
@@ -47,22 +34,22 @@ void fill_matrix(Bench& b, int rows, int cols) {
 void BM_Lira(benchmark::State& state) {
   const int n = int(state.range(0));
   Bench b;
-  b.run("size [" + std::to_string(n) + "] X");
-  b.run("size [" + std::to_string(n) + "," + std::to_string(n + 1) + "] A");
+  b.command("size [" + std::to_string(n) + "] X");
+  b.command("size [" + std::to_string(n) + "," + std::to_string(n + 1) + "] A");
   fill_matrix(b, n, n + 1);
   for (auto _ : state)
-    if (!b.run("lira X;A")) state.SkipWithError("lira failed");
+    if (!b.command("lira X;A")) state.SkipWithError("lira failed");
 }
 BENCHMARK(BM_Lira)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
 void BM_Dtrm(benchmark::State& state) {
   const int n = int(state.range(0));
   Bench b;
-  b.run("size [" + std::to_string(n) + "," + std::to_string(n) + "] A");
+  b.command("size [" + std::to_string(n) + "," + std::to_string(n) + "] A");
   fill_matrix(b, n, n);
   b.var('N') = float(n);
   for (auto _ : state)
-    if (!b.run("dtrm A;N;D") || !(b.var('D') > 0.01f && b.var('D') < 100))
+    if (!b.command("dtrm A;N;D") || !(b.var('D') > 0.01f && b.var('D') < 100))
       state.SkipWithError("dtrm failed");
 }
 BENCHMARK(BM_Dtrm)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
@@ -75,7 +62,7 @@ void BM_NtgrMidpoints(benchmark::State& state) {
   b.var('B') = 1;
   b.var('N') = float(kSamples);
   for (auto _ : state)
-    if (!b.run("ntgr $1;A;B;N;R")) state.SkipWithError("ntgr failed");
+    if (!b.command("ntgr $1;A;B;N;R")) state.SkipWithError("ntgr failed");
   state.SetItemsProcessed(state.iterations() * kSamples);
 }
 BENCHMARK(BM_NtgrMidpoints)->Unit(benchmark::kMillisecond);

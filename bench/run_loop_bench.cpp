@@ -5,20 +5,13 @@
 
 #include <string>
 
-#include "core/context.h"
-#include "platform/headless_frontend.h"
-#include "platform/machine.h"
+#include "bench_machine.h"
 #include "shell/run_control.h"
 
 namespace torva {
 namespace {
 
-struct Bench {
-  HeadlessFrontend fe;
-  Machine pc{&fe};
-  Context cx{pc};
-  Bench() { fe.attach(pc); }
-};
+using Bench = BenchMachine;
 
 void run_and_check(benchmark::State& state, Bench& b, float expected_a) {
   for (auto _ : state) {

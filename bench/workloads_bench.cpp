@@ -7,20 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "core/context.h"
-#include "platform/headless_frontend.h"
-#include "platform/machine.h"
+#include "bench_machine.h"
 #include "shell/run_control.h"
 
 namespace torva {
 namespace {
 
-struct Workload {
-  HeadlessFrontend fe;
-  Machine pc{&fe};
-  Context cx{pc};
+struct Workload : BenchMachine {
   explicit Workload(const std::vector<std::string>& lines) {
-    fe.attach(pc);
     cx.sh.memory_budget = 1000000;
     for (size_t i = 0; i < lines.size(); ++i) cx.sh.program.set(int(i) + 1, lines[i]);
   }

@@ -10,6 +10,7 @@
 #include "platform/fault.h"
 #include "platform/headless_frontend.h"
 #include "platform/machine.h"
+#include "screen_rows.h"
 
 namespace torva {
 namespace {
@@ -56,12 +57,7 @@ TEST(ErrorText, EveryNumberHasItsMessage) {
   for (int unknown : {0, -2, 30, 31, 1000, -32768}) EXPECT_EQ(error_text(unknown), "") << unknown;
 }
 
-std::string row_utf8(const TextScreen& t, int page, int row) {
-  std::string s;
-  for (int c = 1; c <= t.width(); ++c) s += char(t.cell(page, row, c).ch);
-  s.erase(s.find_last_not_of(' ') + 1);
-  return cp866_to_utf8(s);
-}
+using test::row_utf8;
 
 struct Report : ::testing::Test {
   HeadlessFrontend fe = HeadlessFrontend::from_text("x");

@@ -21,6 +21,7 @@
 #include "platform/machine.h"
 #include "shell/faults.h"
 #include "shell/run_control.h"
+#include "screen_rows.h"
 
 namespace torva {
 namespace {
@@ -60,12 +61,7 @@ TEST(FaultText, EveryCodeHasItsMessage) {
   for (const Case& c : cases) EXPECT_EQ(fault_text(c.code), ru(c.text)) << c.code;
 }
 
-std::string row_utf8(const TextScreen& t, int page, int row) {
-  std::string s;
-  for (int c = 1; c <= t.width(); ++c) s += char(t.cell(page, row, c).ch);
-  s.erase(s.find_last_not_of(' ') + 1);
-  return cp866_to_utf8(s);
-}
+using test::row_utf8;
 
 struct Faults : ::testing::Test {
   HeadlessFrontend fe;

@@ -13,16 +13,12 @@
 #include "platform/headless_frontend.h"
 #include "platform/machine.h"
 #include "shell/run_control.h"
+#include "screen_rows.h"
 
 namespace torva {
 namespace {
 
-std::string row_utf8(const TextScreen& t, int page, int row) {
-  std::string s;
-  for (int c = 1; c <= t.width(); ++c) s += char(t.cell(page, row, c).ch);
-  s.erase(s.find_last_not_of(' ') + 1);
-  return cp866_to_utf8(s);
-}
+using test::row_utf8;
 
 struct Run : ::testing::Test {
   HeadlessFrontend fe;
