@@ -31,14 +31,14 @@ pid=$!
 if ! timeout 30 xdotool search --sync --onlyvisible --pid $pid --name '^torva$' >/dev/null; then
   kill -9 $pid; echo "no window"; exit 1
 fi
-sleep 1
+sleep 2
 xdotool type --delay 60 "list '"
-setxkbmap ru; sleep 0.5
+setxkbmap ru; sleep 1
 xdotool type --delay 60 "Привет"
-setxkbmap us; sleep 0.5
+setxkbmap us; sleep 1
 xdotool type --delay 60 "'"
-sleep 0.5
-for k in F10 F2 Return F10; do xdotool key $k; sleep 0.7; done
+sleep 1
+for k in F10 F2 Return F10; do xdotool key $k; sleep 1.5; done
 for i in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.2; done
 if kill -0 $pid 2>/dev/null; then kill -9 $pid; echo hung; exit 1; fi
 wait $pid

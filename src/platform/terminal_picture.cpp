@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/cp866.h"
+#include "platform/terminal_renderer.h"
 #include "platform/vga_picture.h"
 
 namespace torva {
@@ -106,10 +107,7 @@ void TerminalPicture::put(std::string& out, int row, int col, const Shown& s) {
   Shown& seen = shown_[size_t(row) * size_t(cols_) + size_t(col)];
   if (valid_ && seen == s) return;
   seen = s;
-  if (cursor_shown_) {
-    out += "\x1b[?25l";
-    cursor_shown_ = false;
-  }
+  set_cursor_shown(out, cursor_shown_, false);
   if (row != at_row_ || col != at_col_) {
     out += "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(col + 1) + 'H';
   }
@@ -203,21 +201,16 @@ std::string TerminalPicture::frame(const GraphicsScreen& g, int cols, int rows) 
   // The cursor where the program reads a line.
   const Cursor& cur = g.cursor();
   const int cr = cur.row - l.first_text_row;
-  if (cur.visible && cr >= 0 && cr < l.strip_rows && cur.col - 1 < cols) {
+  const bool want = cur.visible && cr >= 0 && cr < l.strip_rows && cur.col - 1 < cols;
+  if (want) {
     const int row = l.strip_top + cr, col = cur.col - 1;
     if (row != at_row_ || col != at_col_ || !cursor_shown_) {
       out += "\x1b[" + std::to_string(row + 1) + ';' + std::to_string(col + 1) + 'H';
       at_row_ = row;
       at_col_ = col;
     }
-    if (!cursor_shown_) {
-      out += "\x1b[?25h";
-      cursor_shown_ = true;
-    }
-  } else if (cursor_shown_) {
-    out += "\x1b[?25l";
-    cursor_shown_ = false;
   }
+  set_cursor_shown(out, cursor_shown_, want);
   return out;
 }
 

@@ -26,6 +26,12 @@ constexpr int kMaxRewrite = 4;
 
 }  // namespace
 
+void set_cursor_shown(std::string& out, bool& shown, bool want) {
+  if (shown == want) return;
+  out += want ? "\x1b[?25h" : "\x1b[?25l";
+  shown = want;
+}
+
 std::string sgr_of(uint8_t attr) {
   int fg = attr & 15, bg = (attr >> 4) & 7;
   std::string s = "\x1b[0;";
@@ -123,10 +129,7 @@ std::string TerminalRenderer::frame(const TextScreen& text, int cols, int rows, 
     for (int c = 0; c < width; ++c) {
       Cell cell = page[r][c];
       if (!full && cell == last_[r][c]) continue;
-      if (cursor_shown_) {  // a cursor flying over the screen would flicker
-        out += "\x1b[?25l";
-        cursor_shown_ = false;
-      }
+      set_cursor_shown(out, cursor_shown_, false);  // a cursor flying over the screen would flicker
       // A short run of unchanged cells in the current colours is rewritten
       // rather than jumped over.
       if (at_row_ == top + r && at_col_ >= x0 && at_col_ < x0 + c && x0 + c - at_col_ <= kMaxRewrite) {
@@ -158,14 +161,8 @@ std::string TerminalRenderer::frame(const TextScreen& text, int cols, int rows, 
       out += "\x1b[" + std::to_string(shape) + " q";
       shape_ = shape;
     }
-    if (!cursor_shown_) {
-      out += "\x1b[?25h";
-      cursor_shown_ = true;
-    }
-  } else if (cursor_shown_) {
-    out += "\x1b[?25l";
-    cursor_shown_ = false;
   }
+  set_cursor_shown(out, cursor_shown_, want);
   return out;
 }
 

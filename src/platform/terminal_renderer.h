@@ -16,6 +16,10 @@ constexpr int ansi_of_pc(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4)
 // 90-97), background 0..7 (40-47), blink bit as SGR 5.
 std::string sgr_of(uint8_t attr);
 
+// Appends the escape that shows or hides the terminal's cursor when it is
+// not already as wanted; `shown` follows.
+void set_cursor_shown(std::string& out, bool& shown, bool want);
+
 class TerminalRenderer {
  public:
   static constexpr int kCols = 80, kRows = 25;
