@@ -3,6 +3,9 @@
 // often enough that a key the host delivers is soon found.
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <random>
+
 #include "platform/frontend.h"
 #include "platform/machine.h"
 
@@ -58,6 +61,57 @@ TEST(MachinePoll, AnExplicitPumpTakesTheHostsKeysAtOnce) {
   fe.deliver_at = 1;
   pc.pump();
   EXPECT_EQ(pc.poll_key(), Key::ch('k'));
+}
+
+// Keys pushed by the host, explicit pumps, flushes and polls in a random
+// mix: every poll answers, and the frontend is asked, exactly as the plain
+// rule says (a queued key is taken without counting; the 64th empty poll in
+// a row since the last ask asks again).
+TEST(MachinePoll, AnyMixOfKeysPumpsAndFlushesKeepsTheCountingRule) {
+  class EveryThird : public CountingFrontend {
+   public:
+    int asked = 0;
+    void pump(Machine& pc) override {
+      ++asked;
+      if (asked % 3 == 0) pc.push_key(Key::ch(char('a' + asked % 26)));
+    }
+  } fe;
+  Machine pc(&fe);
+  struct Model {
+    int asked = 0, polls = 0;
+    std::deque<Key> queue;
+    void ask() {
+      ++asked;
+      if (asked % 3 == 0) queue.push_back(Key::ch(char('a' + asked % 26)));
+    }
+    std::optional<Key> poll() {
+      if (queue.empty() && ++polls == 64) {
+        polls = 0;
+        ask();
+      }
+      if (queue.empty()) return std::nullopt;
+      Key k = queue.front();
+      queue.pop_front();
+      return k;
+    }
+  } model;
+  std::mt19937 random(12);
+  for (int step = 0; step < 200000; ++step) {
+    switch (std::uniform_int_distribution<int>(0, 99)(random)) {
+      case 0: pc.push_key(Key::ext(59)); model.queue.push_back(Key::ext(59)); break;
+      case 1: pc.pump(); model.ask(); break;
+      case 2:
+        pc.flush_keys();
+        model.ask();
+        model.queue.clear();
+        break;
+      default:
+        ASSERT_EQ(pc.poll_key(), model.poll()) << "step " << step;
+        break;
+    }
+    ASSERT_EQ(fe.asked, model.asked) << "step " << step;
+  }
+  EXPECT_GT(model.asked, 1000);
 }
 
 }  // namespace

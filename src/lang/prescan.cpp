@@ -441,11 +441,42 @@ bool prescan_expression(std::string_view text, size_t start, bool simple, Presca
   return true;
 }
 
+namespace {
+
+// The run loop's own form of the commonest lines.
+LinePlan::Run run_form(LinePlan& p) {
+  using Run = LinePlan::Run;
+  using Kind = LinePlan::Kind;
+  using Shape = PrescannedExpression::Shape;
+  switch (p.kind) {
+    case Kind::kComment: return Run::kComment;
+    case Kind::kAssignment: {
+      if (p.target_kind != 0) return Run::kOther;
+      const PrescannedExpression& e = p.value;
+      // The scanner adds right + left and subtracts left - right; W - k is
+      // W + (-k) to the last bit, as both are one rounding of the exact sum.
+      if (e.shape == Shape::kBinary && e.first.step == Step::kVariable && e.second.step == Step::kNumber &&
+          (e.op == '+' || e.op == '-')) {
+        p.addend = e.op == '+' ? double(e.second.k) : -double(e.second.k);
+        return Run::kAddToVariable;
+      }
+      return Run::kVariable;
+    }
+    case Kind::kEsli:
+      return p.shape == LinePlan::Shape::kSimple && p.label ? Run::kCompareJump : Run::kOther;
+    case Kind::kGoto: return p.label ? Run::kLabelJump : Run::kOther;
+    default: return Run::kOther;
+  }
+}
+
+}  // namespace
+
 LinePlan build_line_plan(Context& cx, std::string_view stored) {
   LinePlan p;
   size_t last = stored.find_last_not_of(' ');
   if (last == std::string_view::npos) {
     p.kind = LinePlan::Kind::kBlank;
+    p.run = LinePlan::Run::kBlank;
     return p;
   }
   std::string_view line = stored.substr(0, last + 1);
@@ -468,6 +499,7 @@ LinePlan build_line_plan(Context& cx, std::string_view stored) {
     text.kind = LinePlan::Kind::kText;
     return text;
   }
+  p.run = run_form(p);
   return p;
 }
 

@@ -59,6 +59,20 @@ struct LinePlan {
     kString,      // $d=items of string variables, literals and numbers
   };
   Kind kind = Kind::kUnbuilt;
+  // How the run loop carries the line out without a call; kOther goes
+  // through execute_stored_line (and builds the plan when there is none).
+  enum class Run : uint8_t {
+    kOther,
+    kEnd,           // past the last line
+    kBlank,
+    kComment,
+    kVariable,      // V=e
+    kAddToVariable, // V=W+k or V=W-k: W plus `addend`
+    kCompareJump,   // esli x op y; @label
+    kLabelJump,     // goto @label
+  };
+  Run run = Run::kOther;
+  double addend = 0;
   int indent = 0;          // leading blanks
   int final_column = 0;    // the error column the text path leaves on success
   int division_mode = -2;  // set by a comment line; -2 (kNoDivisionMode) none

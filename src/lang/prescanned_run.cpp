@@ -159,7 +159,8 @@ inline bool holds(const LinePlan& p, int cmp) { return (p.holds_when >> (cmp + 1
 // What every executed line sets before its own work.
 void begin_line(Shared& sh, const LinePlan& p) {
   sh.indent_count = p.indent;
-  sh.stop_message.clear();
+  if (!sh.stop_message.empty()) [[unlikely]]
+    sh.stop_message.clear();
   sh.fill_index = sh.fill_row = sh.fill_col = 0;
   sh.error_number = 0;
   sh.error_column = p.final_column;
@@ -187,13 +188,34 @@ PlanOutcome assignment(Context& cx, const LinePlan& p) {
   return PlanOutcome::kPoll;
 }
 
+// V=W+k and V=W-k: the counters of loops.
+[[gnu::always_inline]] inline PlanOutcome add_to_variable(Context& cx, const LinePlan& p) {
+  const double r = double(cx.mem.var[p.value.first.arg]) + p.addend;
+  if (!(std::fabs(r) < 0x1.ffffffp+127)) [[unlikely]]
+    return PlanOutcome::kText;  // the overflow: the text path raises it
+  begin_line(cx.sh, p);
+  cx.mem.var[size_t(p.letter)] = float(r);
+  return PlanOutcome::kPoll;
+}
+
+// The jumps below set the current line, here and in `n`, the run loop's
+// own copy of it.
+
 // esli x op y; @label: the commonest jump.
-[[gnu::always_inline]] inline PlanOutcome compare_jump(Context& cx, const LinePlan& p) {
+[[gnu::always_inline]] inline PlanOutcome compare_jump(Context& cx, const LinePlan& p, int& n) {
   float x, y;
   if (!evaluate(cx, p.x, x) || !evaluate(cx, p.lo, y)) return PlanOutcome::kText;
   begin_line(cx.sh, p);
   cx.sh.operand_cursor = 6;
-  if (holds(p, x < y ? -1 : (x > y ? 1 : 0))) cx.sh.current_line = p.label_value;
+  if (holds(p, x < y ? -1 : (x > y ? 1 : 0))) cx.sh.current_line = n = p.label_value;
+  return PlanOutcome::kPoll;
+}
+
+// goto @label.
+[[gnu::always_inline]] inline PlanOutcome label_jump(Context& cx, const LinePlan& p, int& n) {
+  begin_line(cx.sh, p);
+  cx.sh.operand_cursor = 6;
+  cx.sh.current_line = n = p.label_value;
   return PlanOutcome::kPoll;
 }
 
@@ -305,6 +327,14 @@ bool evaluate_prescanned(Context& cx, const PrescannedExpression& e, float& out)
 namespace {
 
 inline PlanOutcome run(Context& cx, const LinePlan& p) {
+  int n = cx.sh.current_line;
+  switch (p.run) {
+    case LinePlan::Run::kAddToVariable: return add_to_variable(cx, p);
+    case LinePlan::Run::kVariable: return variable_assignment(cx, p);
+    case LinePlan::Run::kCompareJump: return compare_jump(cx, p, n);
+    case LinePlan::Run::kLabelJump: return label_jump(cx, p, n);
+    default: break;
+  }
   switch (p.kind) {
     case Kind::kBlank: return PlanOutcome::kDone;
     case Kind::kComment:
@@ -340,22 +370,6 @@ namespace {
   }
   PlanOutcome o;
   switch (plan.kind) {
-    case Kind::kAssignment:
-      o = plan.target_kind == 0 ? variable_assignment(cx, plan) : assignment(cx, plan);
-      break;
-    case Kind::kEsli:
-      o = plan.shape == LinePlan::Shape::kSimple && plan.label ? compare_jump(cx, plan) : esli(cx, plan);
-      break;
-    case Kind::kGoto:
-      if (plan.label) {
-        begin_line(cx.sh, plan);
-        cx.sh.operand_cursor = 6;
-        cx.sh.current_line = plan.label_value;
-        o = PlanOutcome::kPoll;
-      } else {
-        o = go_to(cx, plan);
-      }
-      break;
     case Kind::kBlank: return false;
     case Kind::kText: run_text_line(cx, n); return true;
     case Kind::kUnbuilt:
@@ -372,17 +386,97 @@ namespace {
 
 bool execute_stored_line(Context& cx, int n) { return execute_stored(cx, n); }
 
-LineRun run_untraced_lines(Context& cx, bool advance) {
+namespace {
+
+// The loop of the proof mode: every line through execute_stored.
+LineRun run_lines_both_ways(Context& cx, bool advance) {
   Shared& sh = cx.sh;
   if (advance) ++sh.current_line;
   for (;; ++sh.current_line) {
     if (sh.current_line < 1) sh.current_line = 1;  // nothing lies before line 1
     if (sh.current_line > kProgramLines) return LineRun::kEnded;
-    if (sh.trace) [[unlikely]]
-      return LineRun::kTraced;
+    if (sh.trace) return LineRun::kTraced;
     const int n = sh.current_line;
     sh.executing_line = n;
     if (execute_stored(cx, n) && !sh.stop_message.empty()) return LineRun::kStopped;
+  }
+}
+
+}  // namespace
+
+// The current line lives in a register here and is stored for whoever may
+// look at it; the commonest lines run inline. Only a line run another way,
+// or a poll that finds a key or is due to ask the frontend, can stop the
+// run, set the trace flag or change the store (and so the plans), so those
+// are looked at again only after one of them.
+LineRun run_untraced_lines(Context& cx, bool advance) {
+  if (cx.both_ways.on) [[unlikely]]
+    return run_lines_both_ways(cx, advance);
+  using Run = LinePlan::Run;
+  Shared& sh = cx.sh;
+  Machine& pc = cx.pc;
+  int n = sh.current_line + (advance ? 1 : 0);
+  for (;;) {
+    // At the start, and after a line run out of line.
+    if (n < 1) n = 1;  // nothing lies before line 1
+    sh.current_line = n;
+    if (n > kProgramLines) return LineRun::kEnded;
+    if (sh.trace) [[unlikely]]
+      return LineRun::kTraced;
+    PrescannedProgram* pp = cx.prescanned.get();
+    if (!pp || pp->changes != sh.program.changes()) pp = &current_plans(cx);
+    const LinePlan* const plans = pp->plans.data();
+    for (;;) {
+      sh.current_line = n;
+      const LinePlan& p = plans[n];
+      switch (p.run) {
+        case Run::kEnd: return LineRun::kEnded;
+        case Run::kBlank:
+          sh.executing_line = n++;
+          continue;
+        case Run::kComment:
+          sh.executing_line = n;
+          if (p.division_mode != kNoDivisionMode) sh.division_mode = p.division_mode;
+          sh.indent_count = p.indent;
+          if (!sh.stop_message.empty()) sh.stop_message.clear();
+          ++n;
+          continue;
+        case Run::kAddToVariable:
+          sh.executing_line = n;
+          if (add_to_variable(cx, p) == PlanOutcome::kText) [[unlikely]]
+            break;
+          goto poll;
+        case Run::kVariable:
+          sh.executing_line = n;
+          if (variable_assignment(cx, p) == PlanOutcome::kText) [[unlikely]]
+            break;
+          goto poll;
+        case Run::kCompareJump:
+          sh.executing_line = n;
+          if (compare_jump(cx, p, n) == PlanOutcome::kText) [[unlikely]]
+            break;
+          goto poll;
+        case Run::kLabelJump:
+          sh.executing_line = n;
+          label_jump(cx, p, n);
+          goto poll;
+        case Run::kOther: sh.executing_line = n; break;
+        default: __builtin_unreachable();  // every form has its case: no range check
+      }
+      // Every other line, and a common one the plan cannot carry this time.
+      if (execute_stored(cx, n) && !sh.stop_message.empty()) return LineRun::kStopped;
+      n = sh.current_line + 1;
+      break;
+    poll:
+      if (pc.poll_is_quiet()) [[likely]] {
+        ++n;
+        continue;
+      }
+      poll_keyboard(cx);
+      if (!sh.stop_message.empty()) return LineRun::kStopped;
+      n = sh.current_line + 1;
+      break;
+    }
   }
 }
 

@@ -181,6 +181,7 @@ PrescannedProgram& current_plans(Context& cx) {
   if (!pp) pp = std::make_shared<PrescannedProgram>();
   else
     for (LinePlan& p : pp->plans) p = LinePlan{};
+  pp->plans[kProgramLines + 1].run = LinePlan::Run::kEnd;
   pp->changes = cx.sh.program.changes();
   return *pp;
 }

@@ -28,10 +28,11 @@ bool execute_stored_line(Context& cx, int n);
 enum class LineRun { kEnded, kStopped, kTraced };
 LineRun run_untraced_lines(Context& cx, bool advance);
 
-// The plans of the lines, for the store as it stood at `changes`.
+// The plans of the lines, for the store as it stood at `changes`; one more
+// after the last line, whose form ends the run.
 struct PrescannedProgram {
   uint64_t changes = 0;
-  std::vector<LinePlan> plans = std::vector<LinePlan>(size_t(kProgramLines) + 1);
+  std::vector<LinePlan> plans = std::vector<LinePlan>(size_t(kProgramLines) + 2);
 };
 
 // The less travelled ways of execute_stored_line: the plans dropped for a

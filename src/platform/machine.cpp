@@ -32,7 +32,8 @@ void Machine::show_text(int columns) {
 }
 
 std::optional<Key> Machine::poll_frontend() {
-  polls_ = 0;
+  if (queue_.empty()) quiet_ = kPumpEvery - 1;
+  else polls_ = 0;
   if (frontend_) frontend_->pump(*this);
   answer_close();
   if (frontend_) frontend_->present(*this, false);
@@ -90,7 +91,9 @@ std::optional<Key> Machine::wait_key_for(double seconds) {
 
 void Machine::flush_keys() {
   if (frontend_) frontend_->pump(*this);
+  if (queue_.empty()) return;
   queue_.clear();
+  quiet_ = kPumpEvery - 1 - polls_;
 }
 
 double Machine::time_of_day() const {

@@ -55,9 +55,16 @@ class Machine {
   // new keys (and may redraw) only every kPumpEvery polls, so that the
   // interpreter's poll after every line stays a queue test.
   std::optional<Key> poll_key() {
+    if (poll_is_quiet()) return std::nullopt;
     if (!queue_.empty()) return take_key();
-    if (++polls_ < kPumpEvery) return std::nullopt;
     return poll_frontend();
+  }
+  // The common poll, counted as poll_key counts it: true when no key is
+  // queued and the frontend is not due; otherwise poll_key must be called.
+  bool poll_is_quiet() {
+    if (quiet_ == 0) return false;
+    --quiet_;
+    return true;
   }
   // Moves the keys the host has delivered into the queue now.
   void pump();
@@ -65,7 +72,13 @@ class Machine {
   std::optional<Key> wait_key_for(double seconds);   // a key, or nothing when time ran out
   void flush_keys();
   bool key_pending() const { return !queue_.empty(); }
-  void push_key(Key k) { queue_.push_back(k); }      // host delivered a key
+  void push_key(Key k) {                             // host delivered a key
+    if (queue_.empty()) {
+      polls_ = kPumpEvery - 1 - quiet_;
+      quiet_ = 0;
+    }
+    queue_.push_back(k);
+  }
 
   // Clock: seconds since midnight in steps of one timer tick (about 55 ms).
   float clock() const;
@@ -100,6 +113,7 @@ class Machine {
     if (queue_.empty()) return std::nullopt;
     Key k = queue_.front();
     queue_.pop_front();
+    if (queue_.empty()) quiet_ = kPumpEvery - 1 - polls_;
     return k;
   }
   std::optional<Key> poll_frontend();
@@ -111,6 +125,11 @@ class Machine {
   std::function<void()> close_handler_;
   bool close_requested_ = false;
   bool closing_ = false;  // the handler is running
+  // The empty polls since the frontend was last asked: while the queue is
+  // empty, counted down in quiet_ (kPumpEvery - 1 - quiet_ of them), so
+  // that the common poll is one test; while a key waits (quiet_ is 0 then),
+  // kept in polls_.
+  int quiet_ = kPumpEvery - 1;
   int polls_ = 0;
   std::deque<Key> queue_;
   std::vector<ToneRecord> tones_;
