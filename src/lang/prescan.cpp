@@ -374,6 +374,16 @@ void fold_plain_operands(std::vector<PrescannedExpression::Op>& ops) {
   for (size_t i = 0; i < ops.size(); ++i) {
     const PrescannedExpression::Op& op = ops[i];
     bool plain = op.step == Step::kNumber || op.step == Step::kVariable;
+    if (plain && i + 1 < ops.size() && ops[i + 1].step == Step::kElement1) {
+      PrescannedExpression::Op f;
+      f.step = Step::kElementOf;
+      f.arg = ops[i + 1].arg;
+      f.op = op.step == Step::kVariable ? char(op.arg) : 0;
+      f.k = op.k;
+      folded.push_back(f);
+      ++i;
+      continue;
+    }
     if (plain && i + 1 < ops.size() && (ops[i + 1].step == Step::kOperator || ops[i + 1].step == Step::kFunction)) {
       const PrescannedExpression::Op& next = ops[i + 1];
       PrescannedExpression::Op f;
@@ -394,6 +404,21 @@ void fold_plain_operands(std::vector<PrescannedExpression::Op>& ops) {
     folded.push_back(op);
   }
   ops = std::move(folded);
+}
+
+// "+", "-" and "*" get steps of their own, so that the stack program needs
+// no test of the operator for them. Division and powers keep theirs.
+void name_basic_operators(std::vector<PrescannedExpression::Op>& ops) {
+  for (PrescannedExpression::Op& op : ops) {
+    if (op.step != Step::kOperator && op.step != Step::kOperatorWith) continue;
+    const bool with = op.step == Step::kOperatorWith;
+    switch (op.op) {
+      case '+': op.step = with ? Step::kAddWith : Step::kAdd; break;
+      case '-': op.step = with ? Step::kSubtractWith : Step::kSubtract; break;
+      case '*': op.step = with ? Step::kMultiplyWith : Step::kMultiply; break;
+      default: break;
+    }
+  }
 }
 
 }  // namespace
@@ -437,6 +462,7 @@ bool prescan_expression(std::string_view text, size_t start, bool simple, Presca
     out.op2 = ops[4].op;
   } else {
     fold_plain_operands(out.ops);
+    name_basic_operators(out.ops);
   }
   return true;
 }
@@ -451,6 +477,7 @@ LinePlan::Run run_form(LinePlan& p) {
   switch (p.kind) {
     case Kind::kComment: return Run::kComment;
     case Kind::kAssignment: {
+      if (p.target_kind == 1) return Run::kElement;
       if (p.target_kind != 0) return Run::kOther;
       const PrescannedExpression& e = p.value;
       // The scanner adds right + left and subtracts left - right; W - k is

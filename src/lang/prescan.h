@@ -29,6 +29,11 @@ struct PrescannedExpression {
     // the variable arg when arg is not 0.
     kOperatorWith,  // replace the top a by a op the operand
     kFunctionOf,    // push function op of the operand
+    // The same for "+", "-" and "*", set once the program is complete.
+    kAdd, kSubtract, kMultiply,
+    kAddWith, kSubtractWith, kMultiplyWith,
+    // push element i of arg's 1-D array, i the variable op, or k when op is 0
+    kElementOf,
   };
   struct Op {
     Step step;
@@ -67,6 +72,7 @@ struct LinePlan {
     kBlank,
     kComment,
     kVariable,      // V=e
+    kElement,       // X[i]=e
     kAddToVariable, // V=W+k or V=W-k: W plus `addend`
     kCompareJump,   // esli x op y; @label
     kLabelJump,     // goto @label

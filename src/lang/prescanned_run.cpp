@@ -65,53 +65,86 @@ inline bool basic_operator(char op, float left, float right, float& out) {
   return true;
 }
 
+// a op b for the other operators, by the shared arithmetic.
+inline bool other_operator(const PrescannedExpression::Op& op, float a, float b, int mode, float& r) {
+  return arithmetic::apply_operator(op.op, a, b, op.strict ? -1 : mode, r) == 0;
+}
+
 // The general shape: the stack program, kept apart so that the common
-// shapes need no stack frame.
+// shapes need no stack frame. The top of the stack is kept in `top`, the
+// entries below it in `below`.
 [[gnu::noinline]] bool evaluate_stack(Context& cx, const PrescannedExpression& e, float& out) try {
-  float stack[36];
+  float below[36];
+  float top = 0;
   int n = 0;
+  const float* const var = cx.mem.var.data();
   const int mode = cx.sh.division_mode;
   const bool degrees = cx.sh.angle_mode != 0;
-  // a op b; "+", "-" and "*" inline, the others by the shared arithmetic.
-  auto apply = [&](const PrescannedExpression::Op& op, float a, float b, float& r) {
-    char o = op.op;
-    if (o == '+' || o == '-' || o == '*') return basic_operator(o, a, b, r);
-    return arithmetic::apply_operator(o, a, b, op.strict ? -1 : mode, r) == 0;
+  auto push = [&](float v) {
+    below[n++] = top;
+    top = v;
   };
+  auto with = [&](const PrescannedExpression::Op& op) { return op.arg ? var[op.arg] : op.k; };
   for (const PrescannedExpression::Op& op : e.ops) {
     switch (op.step) {
-      case Step::kNumber: stack[n++] = op.k; break;
-      case Step::kVariable: stack[n++] = cx.mem.var[op.arg]; break;
-      case Step::kLine: stack[n++] = float(cx.sh.executing_line); break;
+      case Step::kNumber: push(op.k); break;
+      case Step::kVariable: push(var[op.arg]); break;
+      case Step::kLine: push(float(cx.sh.executing_line)); break;
       case Step::kElement1: {
-        const float* v = element1(cx.mem.a1, op.arg, stack[n - 1]);
+        const float* v = element1(cx.mem.a1, op.arg, top);
         if (!v) return false;
-        stack[n - 1] = *v;
+        top = *v;
+        break;
+      }
+      case Step::kElementOf: {
+        const float* v = element1(cx.mem.a1, op.arg, op.op ? var[size_t(op.op)] : op.k);
+        if (!v) return false;
+        push(*v);
         break;
       }
       case Step::kElement2: {
-        const float* v = element2(cx.mem.a2, op.arg, stack[n - 2], stack[n - 1]);
+        const float* v = element2(cx.mem.a2, op.arg, below[--n], top);
         if (!v) return false;
-        stack[--n - 1] = *v;
+        top = *v;
         break;
       }
+      case Step::kAdd:
+        if (!basic_operator('+', below[--n], top, top)) return false;
+        break;
+      case Step::kSubtract:
+        if (!basic_operator('-', below[--n], top, top)) return false;
+        break;
+      case Step::kMultiply:
+        if (!basic_operator('*', below[--n], top, top)) return false;
+        break;
       case Step::kOperator:
-        --n;
-        if (!apply(op, stack[n - 1], stack[n], stack[n - 1])) return false;
+        if (!other_operator(op, below[--n], top, mode, top)) return false;
+        break;
+      case Step::kAddWith:
+        if (!basic_operator('+', top, with(op), top)) return false;
+        break;
+      case Step::kSubtractWith:
+        if (!basic_operator('-', top, with(op), top)) return false;
+        break;
+      case Step::kMultiplyWith:
+        if (!basic_operator('*', top, with(op), top)) return false;
         break;
       case Step::kOperatorWith:
-        if (!apply(op, stack[n - 1], op.arg ? cx.mem.var[op.arg] : op.k, stack[n - 1])) return false;
+        if (!other_operator(op, top, with(op), mode, top)) return false;
         break;
       case Step::kFunction:
-        if (arithmetic::apply_function(op.arg, stack[n - 1], degrees, stack[n - 1])) return false;
+        if (arithmetic::apply_function(op.arg, top, degrees, top)) return false;
         break;
-      case Step::kFunctionOf:
-        if (arithmetic::apply_function(op.op, op.arg ? cx.mem.var[op.arg] : op.k, degrees, stack[n])) return false;
-        ++n;
+      case Step::kFunctionOf: {
+        float v;
+        if (arithmetic::apply_function(op.op, with(op), degrees, v)) return false;
+        push(v);
         break;
+      }
+      default: __builtin_unreachable();  // every step has its case: no range check
     }
   }
-  out = stack[0];
+  out = top;
   return true;
 } catch (const Fault&) {
   return false;  // an overflow or zero to a negative power: the text path raises it
@@ -175,8 +208,20 @@ void begin_line(Shared& sh, const LinePlan& p) {
   return PlanOutcome::kPoll;
 }
 
+// X[i]=e.
+[[gnu::always_inline]] inline PlanOutcome element_assignment(Context& cx, const LinePlan& p) {
+  float i, v;
+  if (!evaluate(cx, p.index1, i) || !evaluate(cx, p.value, v)) return PlanOutcome::kText;
+  float* target = element1(cx.mem.a1, p.letter, i);
+  if (!target) return PlanOutcome::kText;
+  begin_line(cx.sh, p);
+  *target = v;
+  return PlanOutcome::kPoll;
+}
+
 PlanOutcome assignment(Context& cx, const LinePlan& p) {
   if (p.target_kind == 0) return variable_assignment(cx, p);
+  if (p.target_kind == 1) return element_assignment(cx, p);
   float i = 0, j = 0, v;
   if (!evaluate(cx, p.index1, i)) return PlanOutcome::kText;
   if (p.target_kind == 2 && !evaluate(cx, p.index2, j)) return PlanOutcome::kText;
@@ -331,6 +376,7 @@ inline PlanOutcome run(Context& cx, const LinePlan& p) {
   switch (p.run) {
     case LinePlan::Run::kAddToVariable: return add_to_variable(cx, p);
     case LinePlan::Run::kVariable: return variable_assignment(cx, p);
+    case LinePlan::Run::kElement: return element_assignment(cx, p);
     case LinePlan::Run::kCompareJump: return compare_jump(cx, p, n);
     case LinePlan::Run::kLabelJump: return label_jump(cx, p, n);
     default: break;
@@ -449,6 +495,11 @@ LineRun run_untraced_lines(Context& cx, bool advance) {
         case Run::kVariable:
           sh.executing_line = n;
           if (variable_assignment(cx, p) == PlanOutcome::kText) [[unlikely]]
+            break;
+          goto poll;
+        case Run::kElement:
+          sh.executing_line = n;
+          if (element_assignment(cx, p) == PlanOutcome::kText) [[unlikely]]
             break;
           goto poll;
         case Run::kCompareJump:
