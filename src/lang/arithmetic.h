@@ -37,7 +37,8 @@ inline int apply_operator(char op, float left, float right, int division_mode, f
 }
 
 // Function 1..13 (SIN COS TAN ASN ACS ATN EXP LOG INT ABS SGN SQR FRC) of x.
-inline int apply_function(int f, float value, bool degrees, float& out) {
+// Inlined where it is called, so that the value stays in a register.
+[[gnu::always_inline]] inline int apply_function(int f, float value, bool degrees, float& out) {
   double x = value;
   switch (f) {
     case 1: case 2: case 3: {

@@ -407,18 +407,30 @@ void fold_plain_operands(std::vector<PrescannedExpression::Op>& ops) {
 }
 
 // "+", "-" and "*" get steps of their own, so that the stack program needs
-// no test of the operator for them. Division and powers keep theirs.
+// no test of the operator for them, and one taking a function's value at
+// once is joined to the function. Division and powers keep theirs.
 void name_basic_operators(std::vector<PrescannedExpression::Op>& ops) {
-  for (PrescannedExpression::Op& op : ops) {
-    if (op.step != Step::kOperator && op.step != Step::kOperatorWith) continue;
-    const bool with = op.step == Step::kOperatorWith;
-    switch (op.op) {
-      case '+': op.step = with ? Step::kAddWith : Step::kAdd; break;
-      case '-': op.step = with ? Step::kSubtractWith : Step::kSubtract; break;
-      case '*': op.step = with ? Step::kMultiplyWith : Step::kMultiply; break;
-      default: break;
+  auto basic = [](const PrescannedExpression::Op& op) {
+    return op.step == Step::kOperator && (op.op == '+' || op.op == '-' || op.op == '*');
+  };
+  std::vector<PrescannedExpression::Op> named;
+  for (size_t i = 0; i < ops.size(); ++i) {
+    PrescannedExpression::Op op = ops[i];
+    if (op.step == Step::kFunctionOf && i + 1 < ops.size() && basic(ops[i + 1])) {
+      const char o = ops[++i].op;
+      op.step = o == '+' ? Step::kAddFunctionOf : o == '-' ? Step::kSubtractFunctionOf : Step::kMultiplyFunctionOf;
+    } else if (op.step == Step::kOperator || op.step == Step::kOperatorWith) {
+      const bool with = op.step == Step::kOperatorWith;
+      switch (op.op) {
+        case '+': op.step = with ? Step::kAddWith : Step::kAdd; break;
+        case '-': op.step = with ? Step::kSubtractWith : Step::kSubtract; break;
+        case '*': op.step = with ? Step::kMultiplyWith : Step::kMultiply; break;
+        default: break;
+      }
     }
+    named.push_back(op);
   }
+  ops = std::move(named);
 }
 
 }  // namespace

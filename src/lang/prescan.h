@@ -34,6 +34,9 @@ struct PrescannedExpression {
     kAddWith, kSubtractWith, kMultiplyWith,
     // push element i of arg's 1-D array, i the variable op, or k when op is 0
     kElementOf,
+    // replace the top a by a op (function op of the operand), for "+", "-"
+    // and "*": a function's value taken at once by the next operator
+    kAddFunctionOf, kSubtractFunctionOf, kMultiplyFunctionOf,
   };
   struct Op {
     Step step;

@@ -141,6 +141,15 @@ inline bool other_operator(const PrescannedExpression::Op& op, float a, float b,
         push(v);
         break;
       }
+      case Step::kAddFunctionOf:
+      case Step::kSubtractFunctionOf:
+      case Step::kMultiplyFunctionOf: {
+        float v;
+        if (arithmetic::apply_function(op.op, with(op), degrees, v)) return false;
+        const char o = op.step == Step::kAddFunctionOf ? '+' : op.step == Step::kSubtractFunctionOf ? '-' : '*';
+        if (!basic_operator(o, top, v, top)) return false;
+        break;
+      }
       default: __builtin_unreachable();  // every step has its case: no range check
     }
   }
