@@ -21,6 +21,7 @@
 #include "platform/headless_frontend.h"
 #include "platform/machine.h"
 #include "shell/run_control.h"
+#include "screen_rows.h"
 
 namespace torva {
 namespace {
@@ -223,6 +224,83 @@ TEST(BothWays, GeneratedProgramsRunAlikeBothWays) {
   EXPECT_GT(compared, 20000);  // the programs reach the pre-scanned shapes
 }
 
+// Where a run ends and what it leaves, for comparing two runs.
+struct RunEnd {
+  std::vector<uint32_t> numbers;  // the bits of the variables and the elements
+  std::vector<std::string> texts;  // strings, text table, stop message, screen rows
+  int current_line = 0, error_number = 0, error_column = 0;
+  bool ended = false;
+  bool operator==(const RunEnd&) const = default;
+};
+
+RunEnd run_end(const Context& cx, bool ended) {
+  RunEnd e;
+  auto bits = [&](float v) {
+    uint32_t b;
+    std::memcpy(&b, &v, sizeof b);
+    e.numbers.push_back(b);
+  };
+  for (float v : cx.mem.var) bits(v);
+  for (float v : cx.mem.a1.block) bits(v);
+  for (float v : cx.mem.a2.block) bits(v);
+  e.texts.assign(cx.mem.str.begin(), cx.mem.str.end());
+  e.texts.insert(e.texts.end(), cx.mem.text_table.begin(), cx.mem.text_table.end());
+  e.texts.push_back(cx.sh.stop_message);
+  for (int row = 1; row <= 25; ++row) e.texts.push_back(test::row_utf8(cx.pc.text, cx.pc.text.active_page(), row));
+  e.current_line = cx.sh.current_line;
+  e.error_number = cx.sh.error_number;
+  e.error_column = cx.sh.error_column;
+  e.ended = ended;
+  return e;
+}
+
+// The program three times over with the run loop of ordinary runs, or with
+// the proof mode's, which keeps every line's outcome from its text. (The
+// ordinary loop carries out only lines whose plan an earlier pass built.)
+RunEnd run_lines(std::vector<std::string> lines, std::mt19937 rng, bool both_ways) {
+  lines.insert(lines.begin(), {"K=0", "@R"});
+  lines.insert(lines.end(), {"K=K+1", "esli K << 3; @R"});
+  Watchdog fe(200);
+  Machine pc(&fe);
+  Context cx(pc);
+  cx.both_ways.on = both_ways;
+  cx.both_ways.on_difference = [](const std::string& d) { ADD_FAILURE() << d; };
+  for (size_t i = 0; i < lines.size(); ++i) cx.sh.program.set(int(i) + 1, lines[i]);
+  bool ended = false;
+  try {
+    reset_run_state(cx);
+    prepare(cx, rng);
+    cx.sh.current_line = 1;
+    continue_run(cx);
+    for (int k = 0; k < 30 && !cx.sh.stop_message.empty() && cx.sh.current_line > 0; ++k) {
+      ++cx.sh.current_line;
+      continue_run(cx);
+    }
+  } catch (const SessionEnd&) {
+    ended = true;
+  }
+  return run_end(cx, ended);
+}
+
+// The ordinary run loop carries the commonest lines out itself and keeps
+// the current line to itself between them: generated programs end where
+// and as the proof mode's loop, whose lines keep their text's outcome, ends.
+TEST(BothWays, TheOrdinaryRunLoopEndsAsTheTextPathDoes) {
+  Generator g(1221);
+  for (int programs = 0; programs < 2000; ++programs) {
+    const std::vector<std::string> lines = g.program();
+    std::mt19937 rng(g.rng()());
+    RunEnd fast = run_lines(lines, rng, false), text = run_lines(lines, rng, true);
+    if (!(fast == text)) {
+      std::string listing;
+      for (const std::string& l : lines) listing += l + "\n";
+      FAIL() << "ended at line " << fast.current_line << " (error " << fast.error_number << " at "
+             << fast.error_column << "), from the text at line " << text.current_line << " (error "
+             << text.error_number << " at " << text.error_column << "); program:\n" << listing;
+    }
+  }
+}
+
 // Lines with a pre-scanned form whose run must leave everything to the
 // text path: each reports what the line executor reports for its text.
 TEST(BothWays, FailingLinesReportAsFromTheirText) {
@@ -334,6 +412,34 @@ TEST(Prescan, CoversTheCommonShapesAndLeavesTheRest) {
       {"A=((((((((((((((((((((((1))))))))))))))))))))))", K::kText},
   };
   for (const Case& c : cases) EXPECT_EQ(int(build_line_plan(cx, c.line).kind), int(c.kind)) << c.line;
+}
+
+// The lines the run loop carries out itself, without a call.
+TEST(Prescan, TheCommonestLinesRunInTheLoopItself) {
+  Machine pc;
+  Context cx(pc);
+  cx.sh.program.set(10, "@L");
+  using R = LinePlan::Run;
+  struct Case {
+    const char* line;
+    R run;
+    double addend;
+  } cases[] = {
+      {"", R::kBlank, 0},          {"@L", R::kComment, 0},        {"!one", R::kComment, 0},
+      {"I=I+1", R::kAddToVariable, 1}, {"X=Y-2.5", R::kAddToVariable, -2.5}, {"X=X+-1", R::kOther, 0},
+      {"I=1+I", R::kVariable, 0},  {"S=S+I*2", R::kVariable, 0},  {"A=B*2", R::kVariable, 0},
+      {"A[I]=A[I]+1", R::kElement, 0}, {"C[I,J]=1", R::kOther, 0},
+      {"esli I << N; @L", R::kCompareJump, 0}, {"esli I << N; 3", R::kOther, 0},
+      {"esli X == {0,1} @L", R::kOther, 0},  {"goto @L", R::kLabelJump, 0}, {"goto 3", R::kOther, 0},
+      {"$1=$1 'ab'", R::kOther, 0}, {"list A", R::kOther, 0},
+  };
+  for (const Case& c : cases) {
+    LinePlan p = build_line_plan(cx, c.line);
+    EXPECT_EQ(int(p.run), int(c.run)) << c.line;
+    if (c.run == R::kAddToVariable) {
+      EXPECT_EQ(p.addend, c.addend) << c.line;
+    }
+  }
 }
 
 // Random well-formed expressions: where the pre-scanned form gives a
