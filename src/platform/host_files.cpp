@@ -175,9 +175,8 @@ std::string own_folder() {
 }
 
 std::string own_dos_path() {
-  std::string folder = own_folder();
-  if (folder.empty()) folder = ".";
-  std::string dos = dos_path_of_host(folder);
+  const std::string folder = own_folder();
+  std::string dos = dos_path_of_host(folder.empty() ? std::string_view(".") : std::string_view(folder));
   if (dos.back() != '\\') dos += '\\';
   return dos + "TORVA.EXE";
 }
