@@ -19,10 +19,9 @@
 #include "platform/key_script_file.h"
 #include "platform/machine.h"
 #include "platform/options.h"
+#include "platform/sdl_module.h"
 #include "platform/terminal_frontend.h"
 #include "shell/recovery.h"
-#include "platform/tone_player.h"
-#include "platform/window_frontend.h"
 #include "shell/close_request.h"
 #include "shell/services.h"
 #include "shell/startup.h"
@@ -75,10 +74,10 @@ int main(int argc, char** argv) {
   std::unique_ptr<Frontend> frontend;
   HeadlessFrontend* headless = nullptr;
   ScreenKind kind = choose_screen(o, isatty(STDIN_FILENO), display_present());
-  auto sound = [&] { return o.mute ? nullptr : TonePlayer::open(); };
+  auto sound = [&] { return o.mute ? nullptr : open_tone_player(); };
   if (kind == ScreenKind::window) {
     std::string why_not;
-    frontend = make_window_frontend(WindowOptions{o.scale, &builtin_font()}, sound(), why_not);
+    frontend = open_window_frontend(WindowOptions{o.scale, &builtin_font()}, sound(), why_not);
     if (!frontend) {
       // One line, then the terminal as without a display.
       std::cerr << "torva: окно (--screen=window) не открылось: " << why_not << "; работаем в терминале\n";

@@ -1,6 +1,6 @@
 // Tones through SDL's disk audio driver, which writes what the device plays
 // into a file: the square wave is checked there.
-#include "platform/tone_player.h"
+#include "platform/sdl_tone_player.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -34,7 +34,7 @@ std::vector<int16_t> record(const std::function<void(TonePlayer&)>& play, int& r
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
   {
-    auto player = TonePlayer::open();
+    auto player = SdlTonePlayer::open();
     if (!player) return {};
     rate = player->rate();
     play(*player);

@@ -164,13 +164,19 @@ std::string dos_path_of_host(std::string_view host) {
   return out;
 }
 
-std::string own_dos_path() {
+std::string own_folder() {
   char buf[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  std::string exe = n > 0 ? std::string(buf, size_t(n)) : std::string("torva");
+  if (n <= 0) return "";
+  std::string exe(buf, size_t(n));
   size_t slash = exe.rfind('/');
-  std::string folder = slash == std::string::npos ? "." : exe.substr(0, slash == 0 ? 1 : slash);
-  std::string dos = dos_path_of_host(folder);
+  if (slash == std::string::npos) return "";
+  return exe.substr(0, slash == 0 ? 1 : slash);
+}
+
+std::string own_dos_path() {
+  const std::string folder = own_folder();
+  std::string dos = dos_path_of_host(folder.empty() ? std::string_view(".") : std::string_view(folder));
   if (dos.back() != '\\') dos += '\\';
   return dos + "TORVA.EXE";
 }

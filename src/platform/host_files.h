@@ -29,6 +29,8 @@ std::optional<std::string> dos_name_of_host(const std::string& host_name);
 // A relative path is taken from the working directory.
 std::string dos_path_of_host(std::string_view host_path);
 
+// The host folder of the running executable; "" when it cannot be told.
+std::string own_folder();
 // The program's own path as DOS gave it: its folder followed by TORVA.EXE.
 std::string own_dos_path();
 

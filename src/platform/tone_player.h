@@ -1,33 +1,24 @@
-// The PC speaker on the host's sound card: square-wave tones through SDL
-// audio. Tones are queued and play while the machine waits their length.
+// The PC speaker on the host's sound card. Tones are queued and play while
+// the machine waits their length. The player itself needs SDL and lives in
+// the SDL module (sdl_module.h opens one).
 #pragma once
 #include <cstdint>
-#include <memory>
 
 namespace torva {
 
 class TonePlayer {
  public:
-  // nullptr when there is no audio device: no sound is not an error.
-  static std::unique_ptr<TonePlayer> open();
-  ~TonePlayer();
-  TonePlayer(const TonePlayer&) = delete;
-  TonePlayer& operator=(const TonePlayer&) = delete;
+  virtual ~TonePlayer() = default;
 
   // A square wave of `freq` Hz for `seconds`; silence for a frequency the
   // device cannot carry (0, or above half its sample rate).
-  void play(int freq, double seconds);
+  virtual void play(int freq, double seconds) = 0;
   // The console bell: a short tone.
-  void bell();
+  virtual void bell() = 0;
   // Samples queued and not yet played.
-  uint32_t queued() const;
-  int rate() const { return rate_; }
-
- private:
-  TonePlayer(uint32_t device, int rate) : device_(device), rate_(rate) {}
-  uint32_t device_;
-  int rate_;
-  double phase_ = 0;  // of the wave at the end of the queue, 0..1
+  virtual uint32_t queued() const = 0;
+  // Samples a second.
+  virtual int rate() const = 0;
 };
 
 }  // namespace torva

@@ -17,15 +17,11 @@
 
 #include "platform/frontend.h"
 #include "platform/machine.h"
+#include "platform/sdl_module.h"
 #include "platform/tone_player.h"
 #include "platform/vga_picture.h"
 
 namespace torva {
-
-struct WindowOptions {
-  int scale = 0;  // starting scale; 0 = the largest that fits the display
-  const Font8x16* font = nullptr;
-};
 
 // The 4:3 area the picture takes in a window of w x h pixels for a picture
 // of pic_w x pic_h (720x400 text is shown 720x540): the largest whole

@@ -14,6 +14,7 @@
 
 #include "core/context.h"
 #include "platform/cp866.h"
+#include "platform/host_files.h"
 #include "platform/signal_stack.h"
 
 namespace torva {
@@ -194,14 +195,13 @@ bool program_at_risk() { return g_cx && worth_saving(*g_cx); }
 
 std::vector<std::string> default_recovery_folders() {
   std::vector<std::string> folders;
-  char buf[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n > 0) {
-    std::string home(buf, size_t(n));
-    home.erase(home.rfind('/') + 1);
+  std::string home = own_folder();
+  if (!home.empty()) {
+    if (home.back() != '/') home += '/';
     folders.push_back(home + "USER");
     folders.push_back(home);
   }
+  char buf[PATH_MAX];
   if (getcwd(buf, sizeof buf)) folders.push_back(buf);
   folders.push_back("/tmp");
   return folders;

@@ -1,4 +1,4 @@
-#include "platform/tone_player.h"
+#include "platform/sdl_tone_player.h"
 
 #include <SDL.h>
 
@@ -18,7 +18,7 @@ constexpr double kBellSeconds = 0.11;
 
 }  // namespace
 
-std::unique_ptr<TonePlayer> TonePlayer::open() {
+std::unique_ptr<TonePlayer> SdlTonePlayer::open() {
   QuietStderr quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
   SDL_AudioSpec want{}, have{};
@@ -32,15 +32,15 @@ std::unique_ptr<TonePlayer> TonePlayer::open() {
     return nullptr;
   }
   SDL_PauseAudioDevice(dev, 0);
-  return std::unique_ptr<TonePlayer>(new TonePlayer(dev, have.freq));
+  return std::unique_ptr<TonePlayer>(new SdlTonePlayer(dev, have.freq));
 }
 
-TonePlayer::~TonePlayer() {
+SdlTonePlayer::~SdlTonePlayer() {
   SDL_CloseAudioDevice(device_);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void TonePlayer::play(int freq, double seconds) {
+void SdlTonePlayer::play(int freq, double seconds) {
   if (seconds <= 0) return;
   size_t n = size_t(std::lround(seconds * rate_));
   if (n == 0) return;
@@ -60,8 +60,8 @@ void TonePlayer::play(int freq, double seconds) {
   SDL_QueueAudio(device_, samples.data(), uint32_t(n * sizeof(int16_t)));
 }
 
-void TonePlayer::bell() { play(kBellFreq, kBellSeconds); }
+void SdlTonePlayer::bell() { play(kBellFreq, kBellSeconds); }
 
-uint32_t TonePlayer::queued() const { return SDL_GetQueuedAudioSize(device_) / sizeof(int16_t); }
+uint32_t SdlTonePlayer::queued() const { return SDL_GetQueuedAudioSize(device_) / sizeof(int16_t); }
 
 }  // namespace torva
