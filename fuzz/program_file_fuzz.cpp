@@ -85,6 +85,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!form.utf8 && again.sh.file_form.utf8) return 0;
   require(text_lines(again.sh.program) == text_lines(in_memory.sh.program),
           "a saved program loads with other lines", input);
-  require(again.sh.file_form == form, "a saved program loads in another form", input);
+  // With no line written there is no line end to tell LF from CR LF by.
+  ProgramFileForm expected = form;
+  if (text_lines(in_memory.sh.program).empty()) expected.bare_lf = again.sh.file_form.bare_lf;
+  require(again.sh.file_form == expected, "a saved program loads in another form", input);
   return 0;
 }
