@@ -183,26 +183,32 @@ class Generator {
   }
 };
 
-BothWaysRun run_both_ways(const std::vector<std::string>& lines, std::mt19937& rng) {
-  BothWaysRun r;
-  Watchdog fe(200);
-  Machine pc(&fe);
-  Context cx(pc);
-  collect(cx, r);
+// The lines from line 1 over the prepared storage, and on from the line
+// after each stop; true when the session ended (exit, a memory fault).
+bool run_from_line_1(Context& cx, const std::vector<std::string>& lines, std::mt19937& rng) {
   for (size_t i = 0; i < lines.size(); ++i) cx.sh.program.set(int(i) + 1, lines[i]);
   try {
     reset_run_state(cx);
     prepare(cx, rng);
     cx.sh.current_line = 1;  // continuing at line 1 keeps the prepared storage
     continue_run(cx);
-    // After a stop, on from the line after the one that failed.
     for (int k = 0; k < 30 && !cx.sh.stop_message.empty() && cx.sh.current_line > 0; ++k) {
       ++cx.sh.current_line;
       continue_run(cx);
     }
   } catch (const SessionEnd&) {
-    r.ended = true;
+    return true;
   }
+  return false;
+}
+
+BothWaysRun run_both_ways(const std::vector<std::string>& lines, std::mt19937& rng) {
+  BothWaysRun r;
+  Watchdog fe(200);
+  Machine pc(&fe);
+  Context cx(pc);
+  collect(cx, r);
+  r.ended = run_from_line_1(cx, lines, rng);
   r.compared = cx.both_ways.compared;
   return r;
 }
@@ -265,20 +271,7 @@ RunEnd run_lines(std::vector<std::string> lines, std::mt19937 rng, bool both_way
   Context cx(pc);
   cx.both_ways.on = both_ways;
   cx.both_ways.on_difference = [](const std::string& d) { ADD_FAILURE() << d; };
-  for (size_t i = 0; i < lines.size(); ++i) cx.sh.program.set(int(i) + 1, lines[i]);
-  bool ended = false;
-  try {
-    reset_run_state(cx);
-    prepare(cx, rng);
-    cx.sh.current_line = 1;
-    continue_run(cx);
-    for (int k = 0; k < 30 && !cx.sh.stop_message.empty() && cx.sh.current_line > 0; ++k) {
-      ++cx.sh.current_line;
-      continue_run(cx);
-    }
-  } catch (const SessionEnd&) {
-    ended = true;
-  }
+  const bool ended = run_from_line_1(cx, lines, rng);
   return run_end(cx, ended);
 }
 
