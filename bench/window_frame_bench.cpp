@@ -10,9 +10,9 @@
 #include <string>
 
 #include "core/context.h"
-#include "platform/headless_frontend.h"
-#include "platform/machine.h"
-#include "platform/window_frontend.h"
+#include "frontends/headless_frontend.h"
+#include "pc/machine.h"
+#include "frontends/window_frontend.h"
 #include "shell/run_control.h"
 
 namespace torva {

@@ -13,8 +13,8 @@
 #include "lang/expression.h"
 #include "lang/simple_expression.h"
 #include "lang/storage.h"
-#include "platform/fault.h"
-#include "platform/machine.h"
+#include "pc/fault.h"
+#include "pc/machine.h"
 
 using namespace torva;
 using torva::fuzz::require;

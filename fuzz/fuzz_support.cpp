@@ -11,10 +11,10 @@
 #include "lang/error_report.h"
 #include "lang/fault_text.h"
 #include "lang/memory.h"
-#include "platform/cp866.h"
-#include "platform/fault.h"
-#include "platform/host_files.h"
-#include "platform/machine.h"
+#include "pc/cp866.h"
+#include "pc/fault.h"
+#include "host/host_files.h"
+#include "pc/machine.h"
 #include "shell/startup.h"
 
 namespace torva::fuzz {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "platform/headless_frontend.h"
+#include "frontends/headless_frontend.h"
 
 using namespace torva;
 using torva::fuzz::require;

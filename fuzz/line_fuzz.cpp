@@ -10,8 +10,8 @@
 
 #include "core/context.h"
 #include "fuzz_support.h"
-#include "platform/fault.h"
-#include "platform/machine.h"
+#include "pc/fault.h"
+#include "pc/machine.h"
 #include "shell/run_control.h"
 
 using namespace torva;

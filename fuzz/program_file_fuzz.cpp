@@ -14,8 +14,8 @@
 #include "core/context.h"
 #include "files/program_file.h"
 #include "fuzz_support.h"
-#include "platform/fault.h"
-#include "platform/machine.h"
+#include "pc/fault.h"
+#include "pc/machine.h"
 
 using namespace torva;
 using torva::fuzz::require;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "platform/terminal_keys.h"
+#include "frontends/terminal_keys.h"
 
 using namespace torva;
 using torva::fuzz::require;

@@ -8,9 +8,9 @@
 
 #include "core/context.h"
 #include "home_sizes.h"
-#include "platform/cp866.h"
-#include "platform/headless_frontend.h"
-#include "platform/machine.h"
+#include "pc/cp866.h"
+#include "frontends/headless_frontend.h"
+#include "pc/machine.h"
 #include "shell/about_screen.h"
 #include "shell/startup.h"
 

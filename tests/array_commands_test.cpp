@@ -7,7 +7,7 @@
 #include "command_fixture.h"
 #include "lang/expression.h"
 #include "lang/memory.h"
-#include "platform/fault.h"
+#include "pc/fault.h"
 
 namespace torva {
 namespace {

@@ -10,7 +10,7 @@
 #include "commands/file_channel.h"
 #include "command_fixture.h"
 #include "file_test_dir.h"
-#include "platform/fault.h"
+#include "pc/fault.h"
 
 namespace torva {
 namespace {

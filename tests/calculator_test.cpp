@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "core/context.h"
-#include "platform/fault.h"
-#include "platform/headless_frontend.h"
-#include "platform/machine.h"
+#include "pc/fault.h"
+#include "frontends/headless_frontend.h"
+#include "pc/machine.h"
 
 namespace torva {
 namespace {

@@ -11,11 +11,11 @@
 
 #include "core/context.h"
 #include "file_test_dir.h"
-#include "platform/cp866.h"
-#include "platform/fault.h"
-#include "platform/headless_frontend.h"
-#include "platform/host_files.h"
-#include "platform/machine.h"
+#include "pc/cp866.h"
+#include "pc/fault.h"
+#include "frontends/headless_frontend.h"
+#include "host/host_files.h"
+#include "pc/machine.h"
 #include "shell/services.h"
 #include "screen_rows.h"
 

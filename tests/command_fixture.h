@@ -8,9 +8,9 @@
 
 #include "commands/command_table.h"
 #include "core/context.h"
-#include "platform/cp866.h"
-#include "platform/headless_frontend.h"
-#include "platform/machine.h"
+#include "pc/cp866.h"
+#include "frontends/headless_frontend.h"
+#include "pc/machine.h"
 
 namespace torva::test {
 

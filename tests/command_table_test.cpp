@@ -8,7 +8,7 @@
 #include "command_fixture.h"
 #include "commands/handlers.h"
 #include "lang/error_report.h"
-#include "platform/cp866.h"
+#include "pc/cp866.h"
 
 namespace torva {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/cp866.h"
+#include "pc/cp866.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "command_fixture.h"
 #include "commands/file_channel.h"
 #include "file_test_dir.h"
-#include "platform/fault.h"
+#include "pc/fault.h"
 #include "shell/run_control.h"
 
 namespace torva {

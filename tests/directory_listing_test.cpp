@@ -13,8 +13,8 @@
 #include "command_fixture.h"
 #include "files/dos_wildcard.h"
 #include "lang/memory.h"
-#include "platform/cp866.h"
-#include "platform/host_files.h"
+#include "pc/cp866.h"
+#include "host/host_files.h"
 #include "unprivileged.h"
 
 namespace torva {

@@ -14,10 +14,10 @@
 #include "editor/editor.h"
 #include "lang/memory.h"
 #include "lang/numbers.h"
-#include "platform/cp866.h"
-#include "platform/fault.h"
-#include "platform/headless_frontend.h"
-#include "platform/machine.h"
+#include "pc/cp866.h"
+#include "pc/fault.h"
+#include "frontends/headless_frontend.h"
+#include "pc/machine.h"
 #include "shell/services.h"
 
 namespace torva {

@@ -10,7 +10,7 @@
 
 #include "fault_of.h"
 #include "numeric_fixture.h"
-#include "platform/cp866.h"
+#include "pc/cp866.h"
 
 namespace torva {
 namespace {

@@ -6,11 +6,12 @@
 #include "core/context.h"
 #include "file_test_dir.h"
 #include "lang/error_report.h"
-#include "platform/cp866.h"
-#include "platform/fault.h"
-#include "platform/headless_frontend.h"
-#include "platform/machine.h"
+#include "pc/cp866.h"
+#include "pc/fault.h"
+#include "frontends/headless_frontend.h"
+#include "pc/machine.h"
 #include "screen_rows.h"
+#include "shell/error_display.h"
 
 namespace torva {
 namespace {
@@ -67,6 +68,7 @@ struct Report : ::testing::Test {
   int line_seen_by_editor = 0;
   Report() {
     fe.attach(pc);
+    cx.services.show_error = show_error_report;
     cx.services.edit_program = [this](Context& c) {
       ++editor_calls;
       line_seen_by_editor = c.sh.editor_line;
@@ -135,6 +137,7 @@ TEST_F(Report, TheRowNeverScrollsAndLeavesTheCursorAfterIt) {
     Machine m(&f);
     f.attach(m);
     Context k(m);
+    k.services.show_error = show_error_report;
     m.text.set_width(c.width);
     m.text.locate(1, 1);
     m.text.print("top");
@@ -187,6 +190,7 @@ TEST_F(Report, ColoursFollowTheScreen) {
     Machine m(&f);
     f.attach(m);
     Context k(m);
+    k.services.show_error = show_error_report;
     k.gfx.text_flag = c.text;
     k.gfx.graphics_flag = c.graphics;
     test::ScratchDir dir;  // a graphics save writes its band files beside the stem
@@ -219,6 +223,7 @@ TEST_F(Report, TheReportWaitsForAKey) {
   Machine m(&f);
   f.attach(m);
   Context k(m);
+  k.services.show_error = show_error_report;
   try {
     raise_error(k, 9, 1);
     FAIL() << "the report did not wait";

@@ -12,7 +12,7 @@
 #include "lang/expression.h"
 #include "lang/simple_expression.h"
 #include "lang/storage.h"
-#include "platform/fault.h"
+#include "pc/fault.h"
 
 namespace torva {
 namespace {

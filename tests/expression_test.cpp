@@ -6,7 +6,7 @@
 
 #include "core/context.h"
 #include "lang/numbers.h"
-#include "platform/fault.h"
+#include "pc/fault.h"
 
 namespace torva {
 namespace {

@@ -21,9 +21,9 @@
 
 #include "command_fixture.h"
 #include "commands/os_command.h"
-#include "platform/fault.h"
-#include "platform/host_files.h"
-#include "platform/terminal_frontend.h"
+#include "pc/fault.h"
+#include "host/host_files.h"
+#include "frontends/terminal_frontend.h"
 #include "scenario.h"
 
 namespace torva {

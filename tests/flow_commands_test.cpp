@@ -5,7 +5,7 @@
 
 #include "command_fixture.h"
 #include "lang/session_exit.h"
-#include "platform/fault.h"
+#include "pc/fault.h"
 #include "shell/run_control.h"
 
 namespace torva {

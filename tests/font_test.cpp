@@ -1,9 +1,9 @@
-#include "platform/font.h"
+#include "pc/font.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/box_drawing.h"
-#include "platform/cp866.h"
+#include "pc/box_drawing.h"
+#include "pc/cp866.h"
 
 namespace torva {
 namespace {

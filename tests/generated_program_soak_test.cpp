@@ -15,7 +15,7 @@
 #include "commands/command_table.h"
 #include "core/program_store.h"
 #include "fuzz_support.h"
-#include "platform/cp866.h"
+#include "pc/cp866.h"
 #include "scenario.h"
 
 namespace torva {

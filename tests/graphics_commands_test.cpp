@@ -11,7 +11,7 @@
 #include "command_fixture.h"
 #include "fault_of.h"
 #include "file_test_dir.h"
-#include "platform/bmp_file.h"
+#include "pc/bmp_file.h"
 
 namespace torva {
 namespace {

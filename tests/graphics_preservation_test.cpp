@@ -9,9 +9,9 @@
 #include "fault_of.h"
 #include "file_test_dir.h"
 #include "lang/session_exit.h"
-#include "platform/headless_frontend.h"
-#include "platform/host_files.h"
-#include "platform/machine.h"
+#include "frontends/headless_frontend.h"
+#include "host/host_files.h"
+#include "pc/machine.h"
 
 namespace torva {
 namespace {

@@ -1,12 +1,12 @@
-#include "platform/graphics_screen.h"
+#include "pc/graphics_screen.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "fault_of.h"
-#include "platform/font.h"
-#include "platform/machine.h"
+#include "pc/font.h"
+#include "pc/machine.h"
 
 namespace torva {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/headless_frontend.h"
+#include "frontends/headless_frontend.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/cp866.h"
-#include "platform/fault.h"
-#include "platform/machine.h"
+#include "pc/cp866.h"
+#include "pc/fault.h"
+#include "pc/machine.h"
 
 namespace torva {
 namespace {

@@ -11,10 +11,10 @@
 
 #include "core/context.h"
 #include "lang/memory.h"
-#include "platform/cp866.h"
-#include "platform/headless_frontend.h"
-#include "platform/host_files.h"
-#include "platform/machine.h"
+#include "pc/cp866.h"
+#include "frontends/headless_frontend.h"
+#include "host/host_files.h"
+#include "pc/machine.h"
 #include "scenario.h"
 
 namespace torva {

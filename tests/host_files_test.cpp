@@ -1,4 +1,4 @@
-#include "platform/host_files.h"
+#include "host/host_files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/cp866.h"
-#include "platform/fault.h"
+#include "pc/cp866.h"
+#include "pc/fault.h"
 #include "unprivileged.h"
 
 namespace torva {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/linear_systems.h"
+#include "numerics/linear_systems.h"
 #include "fault_of.h"
 #include "lang/memory.h"
 #include "numeric_fixture.h"

@@ -1,4 +1,4 @@
-#include "editor/list_picker.h"
+#include "ui/list_picker.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/context.h"
-#include "platform/headless_frontend.h"
-#include "platform/machine.h"
+#include "frontends/headless_frontend.h"
+#include "pc/machine.h"
 
 namespace torva {
 namespace {

@@ -6,8 +6,8 @@
 #include <deque>
 #include <random>
 
-#include "platform/frontend.h"
-#include "platform/machine.h"
+#include "pc/frontend.h"
+#include "pc/machine.h"
 
 namespace torva {
 namespace {

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "core/context.h"
-#include "platform/cp866.h"
-#include "platform/fault.h"
-#include "platform/headless_frontend.h"
-#include "platform/machine.h"
+#include "pc/cp866.h"
+#include "pc/fault.h"
+#include "frontends/headless_frontend.h"
+#include "pc/machine.h"
 #include "shell/startup.h"
 
 namespace torva {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/fault.h"
+#include "pc/fault.h"
 
 namespace torva {
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "command_fixture.h"
-#include "commands/operands.h"
+#include "lang/operands.h"
 
 namespace torva {
 namespace {

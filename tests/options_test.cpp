@@ -1,11 +1,11 @@
-#include "platform/options.h"
+#include "host/options.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/cp866.h"
+#include "pc/cp866.h"
 
 namespace torva {
 namespace {

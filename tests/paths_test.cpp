@@ -11,8 +11,8 @@
 
 #include "command_fixture.h"
 #include "lang/memory.h"
-#include "platform/cp866.h"
-#include "platform/host_files.h"
+#include "pc/cp866.h"
+#include "host/host_files.h"
 
 namespace torva {
 namespace {

@@ -19,10 +19,10 @@
 #include "core/context.h"
 #include "fault_of.h"
 #include "lang/memory.h"
-#include "platform/cp866.h"
-#include "platform/fault.h"
-#include "platform/host_files.h"
-#include "platform/machine.h"
+#include "pc/cp866.h"
+#include "pc/fault.h"
+#include "host/host_files.h"
+#include "pc/machine.h"
 #include "unprivileged.h"
 
 namespace torva {

@@ -20,8 +20,8 @@
 #include <thread>
 
 #include "core/context.h"
-#include "platform/cp866.h"
-#include "platform/machine.h"
+#include "pc/cp866.h"
+#include "pc/machine.h"
 
 namespace torva {
 namespace {

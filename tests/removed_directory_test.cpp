@@ -9,8 +9,8 @@
 
 #include "command_fixture.h"
 #include "fault_of.h"
-#include "platform/fault.h"
-#include "platform/host_files.h"
+#include "pc/fault.h"
+#include "host/host_files.h"
 
 namespace torva {
 namespace {

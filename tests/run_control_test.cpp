@@ -8,12 +8,13 @@
 
 #include "core/context.h"
 #include "lang/session_exit.h"
-#include "platform/cp866.h"
-#include "platform/fault.h"
-#include "platform/headless_frontend.h"
-#include "platform/machine.h"
+#include "pc/cp866.h"
+#include "pc/fault.h"
+#include "frontends/headless_frontend.h"
+#include "pc/machine.h"
 #include "shell/run_control.h"
 #include "screen_rows.h"
+#include "shell/error_display.h"
 
 namespace torva {
 namespace {
@@ -41,6 +42,7 @@ struct Run : ::testing::Test {
   }
   Run() {
     fe.attach(pc);
+    cx.services.show_error = show_error_report;
     cx.services.edit_program = [this](Context& c) {
       editor_calls.push_back({c.sh.editor_line, c.sh.editor_column, c.sh.continue_line});
       int status = -1;

@@ -12,10 +12,10 @@
 
 #include "core/context.h"
 #include "lang/memory.h"
-#include "platform/cp866.h"
-#include "platform/fault.h"
-#include "platform/headless_frontend.h"
-#include "platform/machine.h"
+#include "pc/cp866.h"
+#include "pc/fault.h"
+#include "frontends/headless_frontend.h"
+#include "pc/machine.h"
 #include "shell/run_control.h"
 
 namespace torva {

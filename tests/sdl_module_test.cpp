@@ -1,7 +1,7 @@
 // SDL lives in a module beside the executable: the executable does not
 // need it, a headless run maps none of it, a window run finds the module
 // beside the binary, and without the module the reason names it.
-#include "platform/sdl_module.h"
+#include "frontends/sdl_module.h"
 
 #include <elf.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The terminal frontend end to end: a child process runs it on a
 // pseudo-terminal while the test plays the terminal's other side.
-#include "platform/terminal_frontend.h"
+#include "frontends/terminal_frontend.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -21,9 +21,9 @@
 #include <ostream>
 #include <string>
 
-#include "platform/cp866.h"
-#include "platform/fault.h"
-#include "platform/machine.h"
+#include "pc/cp866.h"
+#include "pc/fault.h"
+#include "pc/machine.h"
 
 namespace torva {
 namespace {

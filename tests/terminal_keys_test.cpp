@@ -1,4 +1,4 @@
-#include "platform/terminal_keys.h"
+#include "frontends/terminal_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp866.h"
+#include "pc/cp866.h"
 
 namespace torva {
 namespace {

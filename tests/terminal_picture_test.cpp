@@ -1,14 +1,14 @@
 // The graphics screen as a terminal picture, read back through a small
 // terminal that understands what the picture sends.
-#include "platform/terminal_picture.h"
+#include "frontends/terminal_picture.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/cp866.h"
-#include "platform/vga_picture.h"
+#include "pc/cp866.h"
+#include "pc/vga_picture.h"
 
 namespace torva {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/terminal_renderer.h"
+#include "frontends/terminal_renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp866.h"
+#include "pc/cp866.h"
 
 namespace torva {
 namespace {

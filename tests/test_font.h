@@ -2,7 +2,7 @@
 // rightmost pixel set in some rows, so that a wrong glyph, row, column or
 // ninth column shows in the pixels.
 #pragma once
-#include "platform/vga_picture.h"
+#include "pc/vga_picture.h"
 
 namespace torva::testing_font {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "command_fixture.h"
-#include "platform/fault.h"
+#include "pc/fault.h"
 
 namespace torva {
 namespace {

@@ -1,10 +1,10 @@
-#include "platform/text_screen.h"
+#include "pc/text_screen.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/fault.h"
+#include "pc/fault.h"
 
 namespace torva {
 namespace {

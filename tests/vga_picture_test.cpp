@@ -1,4 +1,4 @@
-#include "platform/vga_picture.h"
+#include "pc/vga_picture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The window frontend on SDL's offscreen video driver: its frame checked
 // pixel by pixel against the virtual PC, keys and text from window events,
 // fullscreen, the close button, the frame limit.
-#include "platform/window_frontend.h"
+#include "frontends/window_frontend.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/fault.h"
-#include "platform/machine.h"
+#include "pc/fault.h"
+#include "pc/machine.h"
 #include "test_font.h"
 
 namespace torva {

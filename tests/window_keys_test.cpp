@@ -1,8 +1,8 @@
-#include "platform/window_keys.h"
+#include "frontends/window_keys.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/cp866.h"
+#include "pc/cp866.h"
 
 namespace torva {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/cp866.h"
+#include "pc/cp866.h"
 #include "scenario.h"
 
 namespace torva {

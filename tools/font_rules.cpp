@@ -3,7 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "platform/box_drawing.h"
+#include "pc/box_drawing.h"
 
 namespace torva::font_rules {
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "font_rules.h"
-#include "platform/cp866.h"
+#include "pc/cp866.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "commands/file_channel.h"
-#include "commands/group_resize.h"
+#include "numerics/group_resize.h"
 #include "commands/handlers.h"
-#include "commands/operands.h"
+#include "lang/operands.h"
 #include "core/context.h"
 #include "lang/error_report.h"
 #include "lang/numbers.h"

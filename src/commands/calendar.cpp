@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "commands/handlers.h"
-#include "commands/operands.h"
+#include "lang/operands.h"
 #include "core/context.h"
 #include "lang/error_report.h"
 #include "lang/numbers.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "commands/file_channel.h"
-#include "commands/group_resize.h"
+#include "numerics/group_resize.h"
 #include "commands/handlers.h"
-#include "commands/operands.h"
+#include "lang/operands.h"
 #include "core/context.h"
 #include "lang/error_report.h"
 #include "lang/numbers.h"

@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/frontend.h"
-#include "platform/host_files.h"
-#include "platform/input_bounds.h"
-#include "platform/machine.h"
+#include "pc/frontend.h"
+#include "host/host_files.h"
+#include "host/input_bounds.h"
+#include "pc/machine.h"
 
 namespace torva {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/fault.h"
-#include "platform/key.h"
+#include "pc/fault.h"
+#include "pc/key.h"
 
 namespace torva {
 

@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "commands/handlers.h"
-#include "commands/operands.h"
+#include "lang/operands.h"
 #include "core/context.h"
 #include "files/directory_listing.h"
 #include "files/paths.h"
 #include "lang/error_report.h"
 #include "lang/numbers.h"
-#include "platform/fault.h"
-#include "platform/host_files.h"
+#include "pc/fault.h"
+#include "host/host_files.h"
 
 namespace torva {
 namespace {

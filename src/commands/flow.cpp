@@ -5,14 +5,14 @@
 #include <string_view>
 
 #include "commands/handlers.h"
-#include "commands/operands.h"
+#include "lang/operands.h"
 #include "core/context.h"
 #include "core/label_index.h"
 #include "lang/error_report.h"
 #include "lang/expression.h"
 #include "lang/numbers.h"
 #include "lang/session_exit.h"
-#include "platform/cp866.h"
+#include "pc/cp866.h"
 
 namespace torva {
 

@@ -6,12 +6,12 @@
 
 #include "commands/drawing_allowed.h"
 #include "commands/handlers.h"
-#include "commands/operands.h"
+#include "lang/operands.h"
 #include "core/context.h"
 #include "lang/error_report.h"
 #include "lang/numbers.h"
-#include "platform/console.h"
-#include "platform/fault.h"
+#include "pc/console.h"
+#include "pc/fault.h"
 
 namespace torva {
 

@@ -14,15 +14,15 @@
 #include <vector>
 
 #include "commands/handlers.h"
-#include "commands/operands.h"
+#include "lang/operands.h"
 #include "core/context.h"
 #include "lang/error_report.h"
-#include "platform/cp866.h"
-#include "platform/fault.h"
-#include "platform/host_files.h"
-#include "platform/host_terminal_view.h"
-#include "platform/machine.h"
-#include "platform/pty_command.h"
+#include "pc/cp866.h"
+#include "pc/fault.h"
+#include "host/host_files.h"
+#include "host/host_terminal_view.h"
+#include "pc/machine.h"
+#include "host/pty_command.h"
 
 extern char** environ;
 

@@ -9,9 +9,9 @@
 
 #include "core/context.h"
 #include "lang/numbers.h"
-#include "platform/console.h"
-#include "platform/fault.h"
-#include "platform/host_files.h"
+#include "pc/console.h"
+#include "pc/fault.h"
+#include "host/host_files.h"
 
 namespace torva {
 

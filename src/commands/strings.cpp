@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "commands/handlers.h"
-#include "commands/operands.h"
+#include "lang/operands.h"
 #include "core/context.h"
 #include "lang/error_report.h"
 #include "lang/line_scan.h"

@@ -8,8 +8,8 @@
 
 #include "core/context.h"
 #include "lang/numbers.h"
-#include "platform/cp866.h"
-#include "platform/fault.h"
+#include "pc/cp866.h"
+#include "pc/fault.h"
 
 namespace torva {
 

@@ -7,14 +7,14 @@
 #include <cstdio>
 #include <optional>
 
-#include "commands/command_table.h"
+#include "lang/keywords.h"
 #include "core/context.h"
 #include "editor/calculator.h"
 #include "editor/editor_state.h"
-#include "editor/input_line.h"
+#include "ui/input_line.h"
 #include "files/help_viewer.h"
 #include "lang/memory.h"
-#include "platform/cp866.h"
+#include "pc/cp866.h"
 
 namespace torva {
 

@@ -5,7 +5,7 @@
 #include "core/context.h"
 #include "editor/editor_state.h"
 #include "lang/numbers.h"
-#include "platform/cp866.h"
+#include "pc/cp866.h"
 
 namespace torva::editor {
 

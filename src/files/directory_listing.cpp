@@ -14,9 +14,9 @@
 #include "core/context.h"
 #include "files/dos_wildcard.h"
 #include "lang/memory.h"
-#include "platform/cp866.h"
-#include "platform/fault.h"
-#include "platform/host_files.h"
+#include "pc/cp866.h"
+#include "pc/fault.h"
+#include "host/host_files.h"
 
 namespace torva {
 namespace {

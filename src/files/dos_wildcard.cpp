@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/cp866.h"
+#include "pc/cp866.h"
 
 namespace torva {
 namespace {

@@ -8,17 +8,17 @@
 #include <vector>
 
 #include "core/context.h"
-#include "editor/input_line.h"
-#include "editor/list_picker.h"
+#include "ui/input_line.h"
+#include "ui/list_picker.h"
 #include "files/directory_listing.h"
 #include "files/paths.h"
 #include "files/program_file.h"
 #include "files/title_line.h"
 #include "lang/error_report.h"
 #include "lang/fault_text.h"
-#include "platform/console.h"
-#include "platform/cp866.h"
-#include "platform/fault.h"
+#include "pc/console.h"
+#include "pc/cp866.h"
+#include "pc/fault.h"
 
 namespace torva {
 

@@ -8,10 +8,10 @@
 
 #include "core/context.h"
 #include "lang/memory.h"
-#include "platform/cp866.h"
-#include "platform/fault.h"
-#include "platform/host_files.h"
-#include "platform/input_bounds.h"
+#include "pc/cp866.h"
+#include "pc/fault.h"
+#include "host/host_files.h"
+#include "host/input_bounds.h"
 
 namespace torva {
 

@@ -17,9 +17,9 @@
 
 #include "files/program_encoding.h"
 #include "lang/memory.h"
-#include "platform/cp866.h"
-#include "platform/fault.h"
-#include "platform/host_files.h"
+#include "pc/cp866.h"
+#include "pc/fault.h"
+#include "host/host_files.h"
 
 namespace torva {
 

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "lang/numbers.h"
-#include "platform/fault.h"
+#include "pc/fault.h"
 
 namespace torva::arithmetic {
 

@@ -12,7 +12,7 @@
 #include "lang/expression_scan.h"
 #include "lang/numbers.h"
 #include "lang/simple_expression.h"
-#include "platform/fault.h"
+#include "pc/fault.h"
 
 namespace torva {
 

@@ -1,6 +1,6 @@
 #include "lang/fault_text.h"
 
-#include "platform/cp866.h"
+#include "pc/cp866.h"
 
 namespace torva {
 

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "commands/command_table.h"
+#include "lang/command_dispatch.h"
 #include "core/context.h"
 #include "lang/error_report.h"
 #include "lang/expression.h"
@@ -15,8 +15,8 @@
 #include "lang/numbers.h"
 #include "lang/simple_expression.h"
 #include "lang/storage.h"
-#include "platform/cp866.h"
-#include "platform/fault.h"
+#include "pc/cp866.h"
+#include "pc/fault.h"
 
 namespace torva {
 
@@ -268,7 +268,7 @@ bool letter_line(Context& cx, char f) {
     case ':': colon_form(cx, t); break;
     case '#': formula_form(cx, t); break;
     case '=': equals_form(cx, t); break;
-    default: execute_command(cx); break;
+    default: dispatch_command(cx); break;
   }
   return !failed(cx);
 }

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "platform/fault.h"
+#include "pc/fault.h"
 
 namespace torva {
 

@@ -2,11 +2,11 @@
 // is not sure of: a refused line simply runs from its text.
 #include "lang/prescan.h"
 
-#include "commands/command_table.h"
+#include "lang/keywords.h"
 #include "core/label_index.h"
 #include "lang/expression_scan.h"
 #include "lang/line_executor.h"
-#include "platform/cp866.h"
+#include "pc/cp866.h"
 
 namespace torva {
 
@@ -361,8 +361,8 @@ bool letter_line(Context& cx, std::string_view line, LinePlan& p) {
   if (second == '[' || second == '=') return assignment(line, p);
   if (second == ':' || second == '#') return false;
   switch (lookup_command(line)) {
-    case 18: return esli(cx, line, p);
-    case 34: return go_to(cx, line, p);
+    case keyword_slot("esli"): return esli(cx, line, p);
+    case keyword_slot("goto"): return go_to(cx, line, p);
     default: return false;
   }
 }

@@ -13,7 +13,7 @@
 #include "lang/memory.h"
 #include "lang/numbers.h"
 #include "lang/stored_line.h"
-#include "platform/fault.h"
+#include "pc/fault.h"
 
 namespace torva {
 

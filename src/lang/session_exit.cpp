@@ -5,9 +5,9 @@
 
 #include "core/context.h"
 #include "lang/error_report.h"
-#include "platform/console.h"
-#include "platform/cp866.h"
-#include "platform/host_files.h"
+#include "pc/console.h"
+#include "pc/cp866.h"
+#include "host/host_files.h"
 
 namespace torva {
 

@@ -10,7 +10,7 @@
 #include "lang/line_executor.h"
 #include "lang/prescan.h"
 #include "lang/prescanned_run.h"
-#include "platform/fault.h"
+#include "pc/fault.h"
 
 namespace torva {
 

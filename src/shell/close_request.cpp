@@ -6,7 +6,7 @@
 
 #include "core/context.h"
 #include "lang/session_exit.h"
-#include "platform/cp866.h"
+#include "pc/cp866.h"
 
 namespace torva {
 namespace {

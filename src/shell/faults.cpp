@@ -7,8 +7,8 @@
 #include "lang/error_report.h"
 #include "lang/fault_text.h"
 #include "lang/session_exit.h"
-#include "platform/console.h"
-#include "platform/fault.h"
+#include "pc/console.h"
+#include "pc/fault.h"
 #include "shell/run_control.h"
 
 namespace torva {

@@ -2,8 +2,8 @@
 // except exit.
 #include "core/context.h"
 #include "lang/session_exit.h"
-#include "platform/cp866.h"
-#include "platform/fault.h"
+#include "pc/cp866.h"
+#include "pc/fault.h"
 #include "shell/faults.h"
 #include "shell/run_control.h"
 #include "shell/startup.h"

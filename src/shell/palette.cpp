@@ -1,7 +1,7 @@
 #include "shell/palette.h"
 
 #include "core/context.h"
-#include "platform/graphics_screen.h"
+#include "pc/graphics_screen.h"
 
 namespace torva {
 

@@ -13,9 +13,9 @@
 #include <cstring>
 
 #include "core/context.h"
-#include "platform/cp866.h"
-#include "platform/host_files.h"
-#include "platform/signal_stack.h"
+#include "pc/cp866.h"
+#include "host/host_files.h"
+#include "host/signal_stack.h"
 
 namespace torva {
 namespace {

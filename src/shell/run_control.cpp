@@ -7,12 +7,12 @@
 #include "commands/screen_preservation.h"
 #include "core/context.h"
 #include "core/label_index.h"
-#include "editor/input_line.h"
+#include "ui/input_line.h"
 #include "lang/line_executor.h"
 #include "lang/session_exit.h"
 #include "lang/stored_line.h"
 #include "lang/storage.h"
-#include "platform/fault.h"
+#include "pc/fault.h"
 #include "shell/faults.h"
 
 namespace torva {
