@@ -7,9 +7,9 @@
 #include <string>
 
 #include "core/context.h"
+#include "frontends/headless_frontend.h"
 #include "home_sizes.h"
 #include "pc/cp866.h"
-#include "frontends/headless_frontend.h"
 #include "pc/machine.h"
 #include "shell/about_screen.h"
 #include "shell/startup.h"

@@ -5,10 +5,10 @@
 
 #include "core/context.h"
 #include "file_test_dir.h"
+#include "frontends/headless_frontend.h"
 #include "lang/error_report.h"
 #include "pc/cp866.h"
 #include "pc/fault.h"
-#include "frontends/headless_frontend.h"
 #include "pc/machine.h"
 #include "screen_rows.h"
 #include "shell/error_display.h"
@@ -107,8 +107,7 @@ TEST_F(Report, DuringARunTheReportRowWaitsAndOpensTheEditor) {
   EXPECT_EQ(row_utf8(pc.text, 0, 25), "деление на ноль в строке 12 , столбец 7");
   EXPECT_EQ(row_utf8(pc.text, 0, 24), "program output");  // nothing scrolled
   std::string printed = ru("деление на ноль в строке 12 , столбец 7 ");
-  for (int c = 1; c <= int(printed.size()); ++c)
-    EXPECT_EQ(pc.text.cell(0, 25, c).attr, 0x4E) << c;
+  for (int c = 1; c <= int(printed.size()); ++c) EXPECT_EQ(pc.text.cell(0, 25, c).attr, 0x4E) << c;
   EXPECT_EQ(pc.text.cell(0, 25, int(printed.size()) + 1).attr, 0x07);
   ASSERT_EQ(pc.tones().size(), 1u);
   EXPECT_EQ(pc.tones()[0].freq, 111);
@@ -124,8 +123,7 @@ TEST_F(Report, DuringARunTheReportRowWaitsAndOpensTheEditor) {
 }
 
 TEST_F(Report, TheRowNeverScrollsAndLeavesTheCursorAfterIt) {
-  const std::string full =
-      "команда невозможна в графическом режиме экрана в строке 1000 , столбец 76 ";
+  const std::string full = "команда невозможна в графическом режиме экрана в строке 1000 , столбец 76 ";
   struct Case {
     int width;
     size_t shown;  // characters of the report that fit the row

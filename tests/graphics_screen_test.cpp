@@ -50,7 +50,8 @@ TEST(GraphicsScreenTest, DefaultPaletteAndItsReturn) {
 
 TEST(GraphicsScreenTest, PixelsOutsideTheScreenAreDroppedAndReadAsZero) {
   G g;
-  for (auto [x, y] : std::vector<std::pair<int, int>>{{-1, 0}, {640, 0}, {0, -1}, {0, 480}, {100000, -100000}})
+  for (auto [x, y] :
+       std::vector<std::pair<int, int>>{{-1, 0}, {640, 0}, {0, -1}, {0, 480}, {100000, -100000}})
     g.set_pixel(x, y, 15);
   EXPECT_EQ(count_colour(g, 15), 0);
   EXPECT_EQ(g.pixel(-1, 5), 0);
@@ -82,7 +83,8 @@ TEST(GraphicsScreenTest, RectangleIsAnOutline) {
   G g;
   g.rectangle(100, 100, 10, 10, 4);
   EXPECT_EQ(count_colour(g, 4), 4 * 90);
-  for (auto [x, y] : std::vector<std::pair<int, int>>{{10, 10}, {100, 10}, {10, 100}, {100, 100}, {55, 10}, {10, 55}})
+  for (auto [x, y] :
+       std::vector<std::pair<int, int>>{{10, 10}, {100, 10}, {10, 100}, {100, 100}, {55, 10}, {10, 55}})
     EXPECT_EQ(g.pixel(x, y), 4);
   EXPECT_EQ(g.pixel(55, 55), 0);
 }

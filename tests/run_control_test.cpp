@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "core/context.h"
+#include "frontends/headless_frontend.h"
 #include "lang/session_exit.h"
 #include "pc/cp866.h"
 #include "pc/fault.h"
-#include "frontends/headless_frontend.h"
 #include "pc/machine.h"
-#include "shell/run_control.h"
 #include "screen_rows.h"
 #include "shell/error_display.h"
+#include "shell/run_control.h"
 
 namespace torva {
 namespace {
@@ -366,7 +366,7 @@ TEST(CommandModePrompt, PlacedFromTheCursorOfPageTwo) {
       {4, 30, 4, std::string(29, 'x'), 5, ":"},
       {4, 1, 4, ":", 5, ""},
       {1, 2, 1, "x", 2, ":"},
-      {24, 80, 23, std::string(79, 'x'), 24, ":"},      // to row 25, then Enter scrolls
+      {24, 80, 23, std::string(79, 'x'), 24, ":"},       // to row 25, then Enter scrolls
       {25, 30, 24, std::string(29, 'x') + ":", 25, ""},  // stays on the last row
       {25, 1, 24, ":", 25, ""},
   };

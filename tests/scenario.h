@@ -50,7 +50,7 @@ struct Dump {
 Dump parse_dump(const std::string& text);
 
 struct Result {
-  int status = -1;      // exit status, or 128 + signal when it was killed
+  int status = -1;  // exit status, or 128 + signal when it was killed
   bool has_dump = false;
   Dump dump;
   std::string out, err;  // standard output and error of the program

@@ -3,8 +3,8 @@
 
 #include <stdexcept>
 
-#include "pc/cp866.h"
 #include "frontends/headless_frontend.h"
+#include "pc/cp866.h"
 #include "pc/machine.h"
 #include "scenario.h"
 

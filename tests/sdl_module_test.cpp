@@ -82,7 +82,8 @@ TEST(SdlModule, TheExecutableDoesNotNeedSdl) {
     libc = libc || name == "libc.so.6";
   }
   EXPECT_TRUE(libc);
-  EXPECT_TRUE(fs::exists(fs::path(TORVA_BINARY).parent_path() / kSdlModuleFile)) << "the build puts the module beside torva";
+  EXPECT_TRUE(fs::exists(fs::path(TORVA_BINARY).parent_path() / kSdlModuleFile))
+      << "the build puts the module beside torva";
 }
 
 // The dynamic loader says what it maps (LD_DEBUG=files): the headless run

@@ -11,14 +11,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "pc/machine.h"
 #include "frontends/terminal_frontend.h"
+#include "pc/machine.h"
 
 namespace torva {
 namespace {

@@ -22,22 +22,19 @@ struct Entry {
 // Every keyword and its handler; a repeated slot runs the handler of its
 // keyword.
 constexpr Entry kCommands[] = {
-    {"stop", cmd_stop}, {"radi", cmd_radi}, {"grds", cmd_grds}, {"ordn", cmd_ordn},
-    {"orup", cmd_orup},  {"text", cmd_text},  {"memc", cmd_memc},  {"graf", cmd_graf},
-    {"clsc", cmd_clsc}, {"curr", cmd_curr},  {"slep", cmd_slep}, {"wait", cmd_wait},
-    {"esli", cmd_esli}, {"read", cmd_read},  {"type", cmd_type},  {"lenf", cmd_lenf},
-    {"udal", cmd_udal},  {"incr", cmd_incr}, {"stro", cmd_stro}, {"pixl", cmd_pixl},
-    {"sort", cmd_sort}, {"size", cmd_size}, {"data", cmd_data},  {"stlb", cmd_stlb},
-    {"decr", cmd_decr}, {"file", cmd_file},  {"goto", cmd_goto}, {"path", cmd_path},
-    {"juld", cmd_juld},  {"keys", cmd_keys}, {"list", cmd_list}, {"mina", cmd_mina},
-    {"maxa", cmd_maxa}, {"suma", cmd_suma}, {"dosc", cmd_dosc},  {"umem", cmd_umem},
-    {"exit", cmd_exit}, {"csim", cmd_csim},  {"vvod", cmd_vvod}, {"sbmp", cmd_sbmp},
-    {"find", cmd_find},  {"menu", cmd_menu}, {"dlin", cmd_dlin},  {"rdot", cmd_rdot},
-    {"cvet", cmd_cvet},  {"line", cmd_line},  {"rama", cmd_rama},  {"move", cmd_move},
-    {"krug", cmd_krug},  {"pain", cmd_pain},  {"getf", cmd_getf},  {"putf", cmd_putf},
-    {"lira", cmd_lira}, {"poli", cmd_poli}, {"dtrm", cmd_dtrm}, {"apro", cmd_apro},
-    {"reak", cmd_reak}, {"user", cmd_user}, {"tran", cmd_tran}, {"ntgr", cmd_ntgr},
-    {"cfon", cmd_cfon},  {"free", cmd_free},
+    {"stop", cmd_stop}, {"radi", cmd_radi}, {"grds", cmd_grds}, {"ordn", cmd_ordn}, {"orup", cmd_orup},
+    {"text", cmd_text}, {"memc", cmd_memc}, {"graf", cmd_graf}, {"clsc", cmd_clsc}, {"curr", cmd_curr},
+    {"slep", cmd_slep}, {"wait", cmd_wait}, {"esli", cmd_esli}, {"read", cmd_read}, {"type", cmd_type},
+    {"lenf", cmd_lenf}, {"udal", cmd_udal}, {"incr", cmd_incr}, {"stro", cmd_stro}, {"pixl", cmd_pixl},
+    {"sort", cmd_sort}, {"size", cmd_size}, {"data", cmd_data}, {"stlb", cmd_stlb}, {"decr", cmd_decr},
+    {"file", cmd_file}, {"goto", cmd_goto}, {"path", cmd_path}, {"juld", cmd_juld}, {"keys", cmd_keys},
+    {"list", cmd_list}, {"mina", cmd_mina}, {"maxa", cmd_maxa}, {"suma", cmd_suma}, {"dosc", cmd_dosc},
+    {"umem", cmd_umem}, {"exit", cmd_exit}, {"csim", cmd_csim}, {"vvod", cmd_vvod}, {"sbmp", cmd_sbmp},
+    {"find", cmd_find}, {"menu", cmd_menu}, {"dlin", cmd_dlin}, {"rdot", cmd_rdot}, {"cvet", cmd_cvet},
+    {"line", cmd_line}, {"rama", cmd_rama}, {"move", cmd_move}, {"krug", cmd_krug}, {"pain", cmd_pain},
+    {"getf", cmd_getf}, {"putf", cmd_putf}, {"lira", cmd_lira}, {"poli", cmd_poli}, {"dtrm", cmd_dtrm},
+    {"apro", cmd_apro}, {"reak", cmd_reak}, {"user", cmd_user}, {"tran", cmd_tran}, {"ntgr", cmd_ntgr},
+    {"cfon", cmd_cfon}, {"free", cmd_free},
 };
 
 struct SlotTable {
@@ -66,9 +63,7 @@ CommandHandler command_handler(int slot) {
   return slots().handler[slot];
 }
 
-bool command_slot_known(int slot) {
-  return slot >= 1 && slot <= kCommandSlots && slots().known[slot];
-}
+bool command_slot_known(int slot) { return slot >= 1 && slot <= kCommandSlots && slots().known[slot]; }
 
 void execute_command(Context& cx) {
   cx.sh.error_number = 0;

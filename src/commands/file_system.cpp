@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "commands/handlers.h"
-#include "lang/operands.h"
 #include "core/context.h"
 #include "files/directory_listing.h"
 #include "files/paths.h"
+#include "host/host_files.h"
 #include "lang/error_report.h"
 #include "lang/numbers.h"
+#include "lang/operands.h"
 #include "pc/fault.h"
-#include "host/host_files.h"
 
 namespace torva {
 namespace {

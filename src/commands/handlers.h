@@ -9,7 +9,6 @@ struct Context;
 
 using CommandHandler = void (*)(Context&);
 
-
 // Handler of a slot (null outside 1..kCommandSlots), and whether the slot's
 // keyword is in the table at all.
 CommandHandler command_handler(int slot);

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "core/context.h"
+#include "host/host_files.h"
 #include "lang/numbers.h"
 #include "pc/console.h"
 #include "pc/fault.h"
-#include "host/host_files.h"
 
 namespace torva {
 

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "commands/handlers.h"
-#include "lang/operands.h"
 #include "core/context.h"
 #include "lang/error_report.h"
 #include "lang/line_scan.h"
 #include "lang/numbers.h"
+#include "lang/operands.h"
 #include "lang/storage.h"
 #include "pc/fault.h"
 

@@ -32,7 +32,7 @@ struct ProgramFileForm {
 // Shared values through which the shell, interpreter, editor and dialogs talk.
 struct Shared {
   ProgramStore program;
-  std::string line;  // the line buffer
+  std::string line;           // the line buffer
   size_t operand_cursor = 0;  // 1-based column where a command's next operand starts
 
   int current_line = 0;

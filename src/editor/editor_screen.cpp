@@ -69,8 +69,7 @@ void draw_page(State& s) {
   }
   for (int r = 1; r <= kPageRows; ++r) {
     const int number = s.page * kPageRows + r;
-    put_text(s.cx, r + 2, kTextColumn, s.cx.sh.program[number],
-             number == s.marked ? kMarkedAttr : kTextAttr);
+    put_text(s.cx, r + 2, kTextColumn, s.cx.sh.program[number], number == s.marked ? kMarkedAttr : kTextAttr);
   }
 }
 

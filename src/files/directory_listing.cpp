@@ -13,10 +13,10 @@
 
 #include "core/context.h"
 #include "files/dos_wildcard.h"
+#include "host/host_files.h"
 #include "lang/memory.h"
 #include "pc/cp866.h"
 #include "pc/fault.h"
-#include "host/host_files.h"
 
 namespace torva {
 namespace {
@@ -68,8 +68,7 @@ std::string attribute_letters(int attributes) {
   return out;
 }
 
-std::string directory_entry_line(const std::string& cp866_name, int attributes, int format,
-                                 bool as_is) {
+std::string directory_entry_line(const std::string& cp866_name, int attributes, int format, bool as_is) {
   std::string name = as_is ? cp866_name : shown_form(cp866_name, attributes);
   if (format != 2) return padded_name(name);
   return kBar + padded_name(name) + kBar + attribute_letters(attributes) + kBar;
@@ -88,14 +87,17 @@ std::string entry_attributes(const std::string& line) {
 
 int listing_status_for_errno(int err) {
   switch (err) {
-    case ENOENT: case ENOTDIR: case ELOOP: return 3;  // path not found
-    case EACCES: case EPERM: return 4;               // access denied
+    case ENOENT:
+    case ENOTDIR:
+    case ELOOP: return 3;  // path not found
+    case EACCES:
+    case EPERM: return 4;  // access denied
     default: return 8;
   }
 }
 
-int list_directory(Context& cx, std::vector<std::string>& entries, int& count, int format,
-                   int flags, const std::string& spec) {
+int list_directory(Context& cx, std::vector<std::string>& entries, int& count, int format, int flags,
+                   const std::string& spec) {
   const int max = count;
   count = 0;
   // Any format but the framed one lists bare names (and is measured so).
@@ -134,7 +136,7 @@ int list_directory(Context& cx, std::vector<std::string>& entries, int& count, i
   if (!d) return listing_status_for_errno(errno);
   std::vector<Found> found;
   std::vector<std::string> folded;  // every name of the folder in capitals
-  bool denied = false;  // a matching name whose entry could not be examined
+  bool denied = false;              // a matching name whose entry could not be examined
   int read_error = 0;
   for (;;) {
     errno = 0;
@@ -166,9 +168,8 @@ int list_directory(Context& cx, std::vector<std::string>& entries, int& count, i
   // A directory that failed half-way is no complete listing.
   if (read_error) return listing_status_for_errno(read_error);
   if (found.empty() && denied) return 4;
-  std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-    return a.key != b.key ? a.key < b.key : a.host < b.host;
-  });
+  std::sort(found.begin(), found.end(),
+            [](const Found& a, const Found& b) { return a.key != b.key ? a.key < b.key : a.host < b.host; });
 
   if (found.empty()) return 7;  // nothing matched
   // A plain name is one file: the one an open finds.

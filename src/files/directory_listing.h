@@ -18,13 +18,13 @@ struct Context;
 // names differing only in case stand side by side: it is then written as
 // the host has it, so that each host name is listed once and leads to
 // itself.
-int list_directory(Context& cx, std::vector<std::string>& entries, int& count, int format,
-                   int flags, const std::string& spec);
+int list_directory(Context& cx, std::vector<std::string>& entries, int& count, int format, int flags,
+                   const std::string& spec);
 
 // Attribute bits of a listed entry, as DOS numbers them.
 namespace dos_attr {
-constexpr int kReadOnly = 0x01, kHidden = 0x02, kSystem = 0x04, kVolume = 0x08,
-              kDirectory = 0x10, kArchive = 0x20;
+constexpr int kReadOnly = 0x01, kHidden = 0x02, kSystem = 0x04, kVolume = 0x08, kDirectory = 0x10,
+              kArchive = 0x20;
 }
 
 // The six letters A P M S H R, "." where the bit is clear.

@@ -43,8 +43,6 @@ bool dos_wildcard_match(std::string_view mask, std::string_view name) {
   return part_match(m.base, n.base) && part_match(m.ext, n.ext);
 }
 
-bool has_wildcards(std::string_view text) {
-  return text.find_first_of("*?") != std::string_view::npos;
-}
+bool has_wildcards(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
 
 }  // namespace torva

@@ -8,8 +8,6 @@
 #include <vector>
 
 #include "core/context.h"
-#include "ui/input_line.h"
-#include "ui/list_picker.h"
 #include "files/directory_listing.h"
 #include "files/paths.h"
 #include "files/program_file.h"
@@ -19,6 +17,8 @@
 #include "pc/console.h"
 #include "pc/cp866.h"
 #include "pc/fault.h"
+#include "ui/input_line.h"
+#include "ui/list_picker.h"
 
 namespace torva {
 
@@ -35,9 +35,7 @@ std::string with_extension(std::string name) {
   return name;
 }
 
-void set_title(Context& cx) {
-  cx.sh.title_line = title_for(cx.sh.current_file);
-}
+void set_title(Context& cx) { cx.sh.title_line = title_for(cx.sh.current_file); }
 
 // Clears the dialog screen and asks for a name under the prompt.
 std::string ask(Context& cx, const char* prompt, std::string answer) {
@@ -78,9 +76,8 @@ std::string directory_of(Context& cx, const std::string& spec) {
 
 int save(Context& cx) {
   Shared& sh = cx.sh;
-  std::string answer =
-      ask(cx, "введите имя файла (и путь) для записи на диск:",
-          sh.current_file.empty() ? std::string("noname.mrt") : sh.current_file);
+  std::string answer = ask(cx, "введите имя файла (и путь) для записи на диск:",
+                           sh.current_file.empty() ? std::string("noname.mrt") : sh.current_file);
   if (answer.empty()) return -1;
   sh.current_file = with_extension(answer);
   const std::string dir = directory_of(cx, sh.current_file);
@@ -90,8 +87,7 @@ int save(Context& cx) {
   list_directory(cx, entries, count, 2, 0, sh.current_file);
   // A wildcard that matches nothing is no file name either: it would make a
   // file whose name later listings read as a pattern.
-  if (count > 1 || (count == 1 && !writable(entries[1])) ||
-      (count == 0 && has_wildcard(sh.current_file)))
+  if (count > 1 || (count == 1 && !writable(entries[1])) || (count == 0 && has_wildcard(sh.current_file)))
     return refuse(cx, ru("Недопустимые атрибуты или ошибка доступа"));
   // The name as the disk has it, which may differ from the typed one in case.
   if (count == 1) sh.current_file = dir + entry_name(entries[1], 2);

@@ -9,9 +9,9 @@
 #include <cstdlib>
 
 #include "core/context.h"
+#include "host/host_files.h"
 #include "lang/memory.h"
 #include "pc/cp866.h"
-#include "host/host_files.h"
 
 namespace torva {
 namespace {
@@ -21,9 +21,7 @@ constexpr int kDriveC = 3;
 
 bool drive_exists(int drive) { return drive == 0 || drive == kDriveC; }
 
-bool enough_memory(const Context& cx) {
-  return free_memory(cx) >= 8192 && text_memory(cx) >= 1024;
-}
+bool enough_memory(const Context& cx) { return free_memory(cx) >= 8192 && text_memory(cx) >= 1024; }
 
 // Working directory of the process; empty with errno set when it is gone.
 std::string working_directory() {
@@ -36,8 +34,10 @@ std::string working_directory() {
 
 int status_of_errno(int err) {
   switch (err) {
-    case ENOENT: case ENOTDIR: return 1;  // path not found
-    case EACCES: case EPERM: return 2;    // access denied
+    case ENOENT:
+    case ENOTDIR: return 1;  // path not found
+    case EACCES:
+    case EPERM: return 2;  // access denied
     default: return 6;
   }
 }
@@ -124,8 +124,7 @@ int check_dos_name(int start, const std::string& text) {
       if (text.find('.', dot + 1) != std::string::npos) return 0;
     }
   }
-  static constexpr std::string_view kAllowed =
-      "!#$%&'()-0123456789@ABCDEFGHIJKLMNOPQRSTUVWXYZ^_`{}~.\\";
+  static constexpr std::string_view kAllowed = "!#$%&'()-0123456789@ABCDEFGHIJKLMNOPQRSTUVWXYZ^_`{}~.\\";
   for (size_t i = start > 0 ? size_t(start) - 1 : 0; i < text.size(); ++i) {
     char c = ascii_upper(text[i]);
     if (file_name && (c == '*' || c == '?')) continue;

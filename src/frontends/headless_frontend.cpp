@@ -6,8 +6,8 @@
 
 #include "pc/cp866.h"
 #include "pc/fault.h"
-#include "pc/wall_clock.h"
 #include "pc/machine.h"
+#include "pc/wall_clock.h"
 
 namespace torva {
 namespace {
@@ -19,22 +19,37 @@ struct NamedKey {
 
 // Special keys a script may name; letters of Ctrl+ and Alt+ are handled apart.
 const NamedKey kNamed[] = {
-    {"Enter", Key::ch(keycode::kEnter)},    {"Esc", Key::ch(keycode::kEsc)},
-    {"Tab", Key::ch(keycode::kTab)},        {"Bksp", Key::ch(keycode::kBackspace)},
+    {"Enter", Key::ch(keycode::kEnter)},
+    {"Esc", Key::ch(keycode::kEsc)},
+    {"Tab", Key::ch(keycode::kTab)},
+    {"Bksp", Key::ch(keycode::kBackspace)},
     {"Ctrl+Bksp", Key::ch(keycode::kInterrupt)},
-    {"Up", Key::ext(scan::kUp)},            {"Down", Key::ext(scan::kDown)},
-    {"Left", Key::ext(scan::kLeft)},        {"Right", Key::ext(scan::kRight)},
-    {"Home", Key::ext(scan::kHome)},        {"End", Key::ext(scan::kEnd)},
-    {"PgUp", Key::ext(scan::kPgUp)},        {"PgDn", Key::ext(scan::kPgDn)},
-    {"Ins", Key::ext(scan::kIns)},          {"Del", Key::ext(scan::kDel)},
-    {"F1", Key::ext(scan::kF1)},            {"F2", Key::ext(scan::kF2)},
-    {"F3", Key::ext(scan::kF3)},            {"F4", Key::ext(scan::kF4)},
-    {"F5", Key::ext(scan::kF5)},            {"F6", Key::ext(scan::kF6)},
-    {"F7", Key::ext(scan::kF7)},            {"F8", Key::ext(scan::kF8)},
-    {"F9", Key::ext(scan::kF9)},            {"F10", Key::ext(scan::kF10)},
-    {"Alt+F7", Key::ext(scan::kAltF7)},     {"Ctrl+F10", Key::ext(scan::kCtrlF10)},
-    {"Ctrl+Home", Key::ext(scan::kCtrlHome)}, {"Ctrl+End", Key::ext(scan::kCtrlEnd)},
-    {"Ctrl+PgUp", Key::ext(scan::kCtrlPgUp)}, {"Ctrl+PgDn", Key::ext(scan::kCtrlPgDn)},
+    {"Up", Key::ext(scan::kUp)},
+    {"Down", Key::ext(scan::kDown)},
+    {"Left", Key::ext(scan::kLeft)},
+    {"Right", Key::ext(scan::kRight)},
+    {"Home", Key::ext(scan::kHome)},
+    {"End", Key::ext(scan::kEnd)},
+    {"PgUp", Key::ext(scan::kPgUp)},
+    {"PgDn", Key::ext(scan::kPgDn)},
+    {"Ins", Key::ext(scan::kIns)},
+    {"Del", Key::ext(scan::kDel)},
+    {"F1", Key::ext(scan::kF1)},
+    {"F2", Key::ext(scan::kF2)},
+    {"F3", Key::ext(scan::kF3)},
+    {"F4", Key::ext(scan::kF4)},
+    {"F5", Key::ext(scan::kF5)},
+    {"F6", Key::ext(scan::kF6)},
+    {"F7", Key::ext(scan::kF7)},
+    {"F8", Key::ext(scan::kF8)},
+    {"F9", Key::ext(scan::kF9)},
+    {"F10", Key::ext(scan::kF10)},
+    {"Alt+F7", Key::ext(scan::kAltF7)},
+    {"Ctrl+F10", Key::ext(scan::kCtrlF10)},
+    {"Ctrl+Home", Key::ext(scan::kCtrlHome)},
+    {"Ctrl+End", Key::ext(scan::kCtrlEnd)},
+    {"Ctrl+PgUp", Key::ext(scan::kCtrlPgUp)},
+    {"Ctrl+PgDn", Key::ext(scan::kCtrlPgDn)},
 };
 
 bool same_name(std::string_view a, std::string_view b) {
@@ -50,10 +65,8 @@ std::optional<Key> named_key(std::string_view name) {
     if (same_name(name, n.name)) return n.key;
   char letter = name.empty() ? 0 : ascii_upper(name.back());
   if (letter >= 'A' && letter <= 'Z') {
-    if (name.size() == 6 && same_name(name.substr(0, 5), "Ctrl+"))
-      return Key::ch(uint8_t(letter - 'A' + 1));
-    if (name.size() == 5 && same_name(name.substr(0, 4), "Alt+"))
-      return Key::ext(scan::alt_letter(letter));
+    if (name.size() == 6 && same_name(name.substr(0, 5), "Ctrl+")) return Key::ch(uint8_t(letter - 'A' + 1));
+    if (name.size() == 5 && same_name(name.substr(0, 4), "Alt+")) return Key::ext(scan::alt_letter(letter));
   }
   return std::nullopt;
 }
@@ -63,11 +76,19 @@ char32_t decode_utf8(std::string_view s, size_t& i) {
   unsigned char c = static_cast<unsigned char>(s[i]);
   int extra;
   char32_t cp;
-  if (c < 0x80) { cp = c; extra = 0; }
-  else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
-  else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
-  else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
-  else throw std::invalid_argument("сценарий клавиш: неверный UTF-8 в байте " + std::to_string(i + 1));
+  if (c < 0x80) {
+    cp = c;
+    extra = 0;
+  } else if ((c & 0xE0) == 0xC0) {
+    cp = c & 0x1F;
+    extra = 1;
+  } else if ((c & 0xF0) == 0xE0) {
+    cp = c & 0x0F;
+    extra = 2;
+  } else if ((c & 0xF8) == 0xF0) {
+    cp = c & 0x07;
+    extra = 3;
+  } else throw std::invalid_argument("сценарий клавиш: неверный UTF-8 в байте " + std::to_string(i + 1));
   for (int k = 1; k <= extra; ++k) {
     if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
       throw std::invalid_argument("сценарий клавиш: неверный UTF-8 в байте " + std::to_string(i + 1));
@@ -157,7 +178,8 @@ std::vector<ScriptKey> parse_key_script(std::string_view s) {
     char32_t cp = decode_utf8(s, i);
     // Code 0 is how an extended key begins: a NUL would arrive as a key with
     // no scan code, which no keyboard sends.
-    if (cp == 0) throw std::invalid_argument("сценарий клавиш: нулевой байт в байте " + std::to_string(at + 1));
+    if (cp == 0)
+      throw std::invalid_argument("сценарий клавиш: нулевой байт в байте " + std::to_string(at + 1));
     int b = cp866_from_unicode(cp);
     if (b < 0)
       throw std::invalid_argument("сценарий клавиш: у символа \"" + std::string(s.substr(at, i - at)) +

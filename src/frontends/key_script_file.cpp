@@ -13,7 +13,7 @@ namespace torva {
 
 bool read_key_script(int fd, const std::string& name, std::string& text, std::string& error) {
   const std::string what = "сценарий клавиш " + name;
-  struct stat st{};
+  struct stat st {};
   if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     error = what + " - это каталог, а не файл";
     return false;

@@ -55,8 +55,8 @@ const SdlModule* load_sdl_module(const std::string& folder, std::string& why_not
   return module;
 }
 
-std::unique_ptr<Frontend> open_window_frontend(const WindowOptions& options, std::unique_ptr<TonePlayer> player,
-                                               std::string& why_not) {
+std::unique_ptr<Frontend> open_window_frontend(const WindowOptions& options,
+                                               std::unique_ptr<TonePlayer> player, std::string& why_not) {
   const SdlModule* m = own_module(why_not);
   if (!m) return nullptr;
   return std::unique_ptr<Frontend>(m->open_window(options, player.release(), why_not));

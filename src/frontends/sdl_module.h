@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "pc/frontend.h"
 #include "frontends/tone_player.h"
+#include "pc/frontend.h"
 #include "pc/vga_picture.h"
 
 namespace torva {
@@ -45,8 +45,8 @@ const SdlModule* load_sdl_module(const std::string& folder, std::string& why_not
 
 // Through the module of the executable's folder, loaded once.
 // The window: nullptr with the reason (the module's absence included).
-std::unique_ptr<Frontend> open_window_frontend(const WindowOptions& options, std::unique_ptr<TonePlayer> player,
-                                               std::string& why_not);
+std::unique_ptr<Frontend> open_window_frontend(const WindowOptions& options,
+                                               std::unique_ptr<TonePlayer> player, std::string& why_not);
 // Sound: nullptr without the module or an audio device.
 std::unique_ptr<TonePlayer> open_tone_player();
 

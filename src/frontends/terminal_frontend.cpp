@@ -13,14 +13,14 @@
 #include <limits>
 #include <vector>
 
-#include "pc/wall_clock.h"
-#include "pc/machine.h"
 #include "frontends/terminal_keys.h"
 #include "frontends/terminal_picture.h"
 #include "frontends/terminal_renderer.h"
 #include "frontends/terminal_session.h"
 #include "frontends/terminfo_keys.h"
 #include "frontends/tone_player.h"
+#include "pc/machine.h"
+#include "pc/wall_clock.h"
 
 namespace torva {
 namespace {
@@ -56,7 +56,10 @@ class TerminalFrontend final : public Frontend {
  public:
   TerminalFrontend(std::unique_ptr<TerminalSession> session, TerminalOptions options, bool shapes,
                    std::unique_ptr<TonePlayer> player)
-      : session_(std::move(session)), options_(options), player_(std::move(player)), renderer_(shapes),
+      : session_(std::move(session)),
+        options_(options),
+        player_(std::move(player)),
+        renderer_(shapes),
         decoder_(backspace_is_ctrl_h(*session_)) {
     session_->size(cols_, rows_);
   }
@@ -251,7 +254,7 @@ class TerminalFrontend final : public Frontend {
   std::unique_ptr<TonePlayer> player_;
   TerminalRenderer renderer_;
   KeyDecoder decoder_;
-  std::vector<Key> keys_;       // decoded, not yet handed to the machine
+  std::vector<Key> keys_;           // decoded, not yet handed to the machine
   const Machine* shown_ = nullptr;  // for redrawing a resize while asleep
   int cols_ = 80, rows_ = 25;
   double last_frame_ = -1, last_pump_ = -1;

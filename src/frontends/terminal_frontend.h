@@ -3,8 +3,8 @@
 #pragma once
 #include <memory>
 
-#include "pc/frontend.h"
 #include "frontends/tone_player.h"
+#include "pc/frontend.h"
 
 namespace torva {
 

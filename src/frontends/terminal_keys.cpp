@@ -8,8 +8,31 @@ namespace {
 
 // Keys with scan codes that change with Shift, Ctrl and Alt, in the order
 // of PcKey.
-enum Named { kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12,
-             kHome, kUp, kPgUp, kLeft, kRight, kEnd, kDown, kPgDn, kIns, kDel, kNone };
+enum Named {
+  kF1,
+  kF2,
+  kF3,
+  kF4,
+  kF5,
+  kF6,
+  kF7,
+  kF8,
+  kF9,
+  kF10,
+  kF11,
+  kF12,
+  kHome,
+  kUp,
+  kPgUp,
+  kLeft,
+  kRight,
+  kEnd,
+  kDown,
+  kPgDn,
+  kIns,
+  kDel,
+  kNone
+};
 
 using scan::kAltBackspace, scan::kShiftTab, scan::kAltEnter;
 constexpr uint8_t kCtrlAt = 3;
@@ -28,9 +51,10 @@ uint8_t alt_top_row(uint8_t c) { return scan::alt_top_row(char(c)); }
 // The Latin letter on the same key of the Russian layout, so that Alt
 // shortcuts work while the Russian layout is active.
 char latin_of_cyrillic(char32_t cp) {
-  static constexpr char kLower[32] = {  // а..я
-      'F', ',', 'D', 'U', 'L', 'T', ';', 'P', 'B', 'Q', 'R', 'K', 'V', 'Y', 'J', 'G',
-      'H', 'C', 'N', 'E', 'A', '[', 'W', 'X', 'I', 'O', ']', 'S', 'M', '\'', '.', 'Z'};
+  static constexpr char kLower[32] = {// а..я
+                                      'F', ',', 'D', 'U', 'L', 'T', ';', 'P',  'B', 'Q', 'R',
+                                      'K', 'V', 'Y', 'J', 'G', 'H', 'C', 'N',  'E', 'A', '[',
+                                      'W', 'X', 'I', 'O', ']', 'S', 'M', '\'', '.', 'Z'};
   if (cp >= U'А' && cp <= U'Я') cp += 0x20;
   if (cp >= U'а' && cp <= U'я') return kLower[cp - U'а'];
   return 0;
@@ -43,20 +67,14 @@ void char_key(char32_t cp, Mods m, std::vector<Key>& out) {
     // Backspace is 8 on the PC and Ctrl+Backspace 127, the interrupt key.
     case 8:
     case 127:
-      out.push_back(m.alt ? Key::ext(kAltBackspace) : Key::ch(m.ctrl ? keycode::kInterrupt : keycode::kBackspace));
+      out.push_back(m.alt ? Key::ext(kAltBackspace)
+                          : Key::ch(m.ctrl ? keycode::kInterrupt : keycode::kBackspace));
       return;
-    case 9:
-      out.push_back(m.shift ? Key::ext(kShiftTab) : Key::ch(keycode::kTab));
-      return;
+    case 9: out.push_back(m.shift ? Key::ext(kShiftTab) : Key::ch(keycode::kTab)); return;
     case 10:
-    case 13:
-      out.push_back(m.alt ? Key::ext(kAltEnter) : Key::ch(keycode::kEnter));
-      return;
-    case 27:
-      out.push_back(Key::ch(keycode::kEsc));
-      return;
-    default:
-      break;
+    case 13: out.push_back(m.alt ? Key::ext(kAltEnter) : Key::ch(keycode::kEnter)); return;
+    case 27: out.push_back(Key::ch(keycode::kEsc)); return;
+    default: break;
   }
   if (cp < 32 || cp == 127) return;
   if (cp < 128) {
@@ -112,10 +130,12 @@ std::vector<int> numbers(std::string_view p) {
 
 Named tilde_key(int n) {
   switch (n) {
-    case 1: case 7: return kHome;
+    case 1:
+    case 7: return kHome;
     case 2: return kIns;
     case 3: return kDel;
-    case 4: case 8: return kEnd;
+    case 4:
+    case 8: return kEnd;
     case 5: return kPgUp;
     case 6: return kPgDn;
     case 11: return kF1;
@@ -200,9 +220,7 @@ void KeyDecoder::release_meta(std::vector<Key>& out) {
 
 void KeyDecoder::byte(uint8_t b, std::vector<Key>& out) {
   switch (state_) {
-    case State::kGround:
-      ground(b, out);
-      return;
+    case State::kGround: ground(b, out); return;
 
     case State::kEsc:
       if (b == '[') {
@@ -285,10 +303,22 @@ void KeyDecoder::ground(uint8_t b, std::vector<Key>& out) {
   }
   if (b >= 0x80) {
     // Lead bytes C2..F4 only: C0/C1 would be overlong forms, F5.. beyond Unicode.
-    if (b >= 0xC2 && b <= 0xDF) { cp_ = b & 0x1F; need_ = 1; min_cp_ = 0x80; }
-    else if (b >= 0xE0 && b <= 0xEF) { cp_ = b & 0x0F; need_ = 2; min_cp_ = 0x800; }
-    else if (b >= 0xF0 && b <= 0xF4) { cp_ = b & 0x07; need_ = 3; min_cp_ = 0x10000; }
-    else { alt_ = false; return; }
+    if (b >= 0xC2 && b <= 0xDF) {
+      cp_ = b & 0x1F;
+      need_ = 1;
+      min_cp_ = 0x80;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      cp_ = b & 0x0F;
+      need_ = 2;
+      min_cp_ = 0x800;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      cp_ = b & 0x07;
+      need_ = 3;
+      min_cp_ = 0x10000;
+    } else {
+      alt_ = false;
+      return;
+    }
     state_ = State::kUtf8;
     return;
   }
@@ -374,7 +404,9 @@ void KeyDecoder::finish_ss3(uint8_t final, std::vector<Key>& out) {
     return;
   }
   if (!p.empty()) return;
-  if (final >= 'a' && final <= 'd') out.push_back(named_key(letter_key(uint8_t(final - 'a' + 'A')), Mods{false, meta, true}));  // rxvt's Ctrl+arrows
+  if (final >= 'a' && final <= 'd')
+    out.push_back(
+        named_key(letter_key(uint8_t(final - 'a' + 'A')), Mods{false, meta, true}));  // rxvt's Ctrl+arrows
   else if (final == 'M') out.push_back(Key::ch(keycode::kEnter));
   else if (final >= 'j' && final <= 'y') out.push_back(Key::ch(uint8_t("*+,-./0123456789"[final - 'j'])));
   else if (final == 'X') out.push_back(Key::ch('='));

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "pc/cp866.h"
 #include "frontends/terminal_renderer.h"
+#include "pc/cp866.h"
 #include "pc/vga_picture.h"
 
 namespace torva {
@@ -152,9 +152,11 @@ std::string TerminalPicture::frame(const GraphicsScreen& g, int cols, int rows) 
   const int background = int(std::max_element(all.begin(), all.end()) - all.begin());
   scaled_.assign(size_t(pw) * size_t(ph), rgb[size_t(background)]);
   for (int j = 0; j < ph; ++j) {
-    const int y0 = j * GraphicsScreen::kHeight / ph, y1 = std::max(y0 + 1, (j + 1) * GraphicsScreen::kHeight / ph);
+    const int y0 = j * GraphicsScreen::kHeight / ph,
+              y1 = std::max(y0 + 1, (j + 1) * GraphicsScreen::kHeight / ph);
     for (int i = 0; i < pw; ++i) {
-      const int x0 = i * GraphicsScreen::kWidth / pw, x1 = std::max(x0 + 1, (i + 1) * GraphicsScreen::kWidth / pw);
+      const int x0 = i * GraphicsScreen::kWidth / pw,
+                x1 = std::max(x0 + 1, (i + 1) * GraphicsScreen::kWidth / pw);
       std::array<int, 16> count{};
       for (int y = y0; y < y1; ++y) {
         const uint8_t* row = g.row_pixels(y);
@@ -162,7 +164,8 @@ std::string TerminalPicture::frame(const GraphicsScreen& g, int cols, int rows) 
       }
       int best = background;
       for (int c = 0; c < 16; ++c)
-        if (c != background && count[size_t(c)] > 0 && (best == background || count[size_t(c)] < count[size_t(best)]))
+        if (c != background && count[size_t(c)] > 0 &&
+            (best == background || count[size_t(c)] < count[size_t(best)]))
           best = c;
       scaled_[size_t(j) * size_t(pw) + size_t(i)] = rgb[size_t(best)];
     }

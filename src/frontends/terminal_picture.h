@@ -53,10 +53,10 @@ class TerminalPicture {
   bool valid_ = false;
   int cols_ = 0, rows_ = 0;
   Layout layout_;
-  std::vector<Shown> shown_;           // cols_ x rows_
-  std::vector<uint32_t> scaled_;       // picture pixels, width x 2*height, rgb
-  int at_row_ = -1, at_col_ = -1;      // where the terminal's cursor is
-  int64_t fg_ = -1, bg_ = -1;          // colours last selected
+  std::vector<Shown> shown_;       // cols_ x rows_
+  std::vector<uint32_t> scaled_;   // picture pixels, width x 2*height, rgb
+  int at_row_ = -1, at_col_ = -1;  // where the terminal's cursor is
+  int64_t fg_ = -1, bg_ = -1;      // colours last selected
   bool cursor_shown_ = true;
 };
 

@@ -63,9 +63,9 @@ void TerminalRenderer::too_small(std::string& out, int cols, int rows) {
   message_ = true;
   cols_ = cols;
   rows_ = rows;
-  std::string text = "Окно терминала слишком мало для torva: нужно не меньше " + std::to_string(kCols) +
-                     "x" + std::to_string(kRows) + ", сейчас " + std::to_string(cols) + "x" +
-                     std::to_string(rows) + ". Нажатые клавиши ждут, пока окно не станет больше.";
+  std::string text = "Окно терминала слишком мало для torva: нужно не меньше " + std::to_string(kCols) + "x" +
+                     std::to_string(kRows) + ", сейчас " + std::to_string(cols) + "x" + std::to_string(rows) +
+                     ". Нажатые клавиши ждут, пока окно не станет больше.";
   // Word-wrapped, since a line longer than the terminal would be cut off;
   // in CP866 a character is a byte.
   size_t width = cols > 0 ? size_t(cols) : 1;
@@ -108,8 +108,8 @@ std::string TerminalRenderer::frame(const TextScreen& text, int cols, int rows, 
   }
   int width = text.width();
   int left = area_left(cols, centre), top = area_top(rows, centre);
-  bool full = !valid_ || message_ || cols != cols_ || rows != rows_ || width != width_ ||
-              left != left_ || top != top_;
+  bool full = !valid_ || message_ || cols != cols_ || rows != rows_ || width != width_ || left != left_ ||
+              top != top_;
   if (full) {
     out += "\x1b[0m\x1b[2J";
     attr_ = -1;

@@ -47,8 +47,8 @@ class TerminalRenderer {
   void too_small(std::string& out, int cols, int rows);
 
   bool cursor_shapes_;
-  bool valid_ = false;     // last_ is what the terminal shows
-  bool message_ = false;   // the too-small message is up
+  bool valid_ = false;    // last_ is what the terminal shows
+  bool message_ = false;  // the too-small message is up
   int cols_ = 0, rows_ = 0, width_ = 0, left_ = 0, top_ = 0;
   std::array<std::array<Cell, kCols>, kRows> last_{};
   int attr_ = -1;                  // attribute last selected, -1 unknown

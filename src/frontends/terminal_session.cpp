@@ -5,10 +5,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <fcntl.h>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 
 #include "host/signal_stack.h"
 
@@ -108,7 +108,8 @@ void on_tstp(int) {
   int saved = errno;
   bool was_active = g_active;
   restore_now();
-  struct sigaction dfl{}, mine{};
+  struct sigaction dfl {
+  }, mine{};
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);
   sigaction(SIGTSTP, &dfl, &mine);
@@ -134,12 +135,12 @@ using Plain = void (*)(int);
 using Detailed = void (*)(int, siginfo_t*, void*);
 
 void install(int sig, Plain plain, Detailed detailed = nullptr) {
-  struct sigaction old{};
+  struct sigaction old {};
   if (sigaction(sig, nullptr, &old) != 0) return;
   // A stop or end signal someone chose to ignore (nohup, no job control)
   // stays ignored.
   if (plain && !(old.sa_flags & SA_SIGINFO) && old.sa_handler == SIG_IGN) return;
-  struct sigaction sa{};
+  struct sigaction sa {};
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART | SA_ONSTACK;
   if (detailed) {
@@ -169,8 +170,7 @@ void uninstall_all() {
 
 void drain_wake() {
   char buf[64];
-  while (::read(g_wake[0], buf, sizeof buf) > 0) {
-  }
+  while (::read(g_wake[0], buf, sizeof buf) > 0) {}
 }
 
 }  // namespace

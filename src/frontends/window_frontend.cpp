@@ -7,8 +7,8 @@
 
 #include <time.h>
 
-#include "pc/wall_clock.h"
 #include "frontends/window_view.h"
+#include "pc/wall_clock.h"
 
 namespace torva {
 namespace {
@@ -59,7 +59,9 @@ ViewBox view_box(int window_w, int window_h, int pic_w, int pic_h) {
 }
 
 WindowFrontend::WindowFrontend(const Font8x16& font, std::unique_ptr<TonePlayer> player)
-    : picture_(font), player_(std::move(player)), view_(std::make_unique<WindowView>(inbox_)),
+    : picture_(font),
+      player_(std::move(player)),
+      view_(std::make_unique<WindowView>(inbox_)),
       start_(steady_now()) {}
 
 WindowFrontend::~WindowFrontend() {
@@ -120,7 +122,8 @@ std::optional<Key> WindowFrontend::next_key(Machine& pc, std::optional<double> t
   shown_ = &pc;
   if (finished_) return std::nullopt;
   present(pc, true);
-  const double until = timeout ? steady_now() + std::max(0.0, *timeout) : std::numeric_limits<double>::infinity();
+  const double until =
+      timeout ? steady_now() + std::max(0.0, *timeout) : std::numeric_limits<double>::infinity();
   std::unique_lock lock(inbox_.mutex);
   for (;;) {
     if (inbox_.close) {
@@ -193,8 +196,8 @@ void WindowFrontend::wait_drawn() { view_->sync(); }
 
 ViewBox WindowFrontend::view() const { return view_->box(); }
 
-std::unique_ptr<Frontend> make_window_frontend(const WindowOptions& options, std::unique_ptr<TonePlayer> player,
-                                               std::string& why_not) {
+std::unique_ptr<Frontend> make_window_frontend(const WindowOptions& options,
+                                               std::unique_ptr<TonePlayer> player, std::string& why_not) {
   if (!options.font) {
     why_not = "no font";
     return nullptr;

@@ -15,10 +15,10 @@
 #include <thread>
 #include <vector>
 
-#include "pc/frontend.h"
-#include "pc/machine.h"
 #include "frontends/sdl_module.h"
 #include "frontends/tone_player.h"
+#include "pc/frontend.h"
+#include "pc/machine.h"
 #include "pc/vga_picture.h"
 
 namespace torva {
@@ -85,9 +85,9 @@ class WindowFrontend final : public Frontend {
   const Machine* shown_ = nullptr;
   double start_;  // steady seconds when the window opened: the blink phases count from it
   double last_frame_ = -1, last_pump_ = -1, next_turn_ = 0;
-  double last_frame_coarse_ = -1;  // last_frame_ on the coarse clock
+  double last_frame_coarse_ = -1;                 // last_frame_ on the coarse clock
   uint64_t drawn_text_ = 0, drawn_graphics_ = 0;  // generations last drawn
-  uint64_t drawn_display_ = 0;  // display_changes() last drawn
+  uint64_t drawn_display_ = 0;                    // display_changes() last drawn
   bool drawn_ = false;
   long frames_ = 0;
   bool finished_ = false;
@@ -96,7 +96,7 @@ class WindowFrontend final : public Frontend {
 // Opens the window. Returns nullptr with the reason in `why_not` when no
 // window can open (no display, no video driver). `player` may be null (no
 // sound).
-std::unique_ptr<Frontend> make_window_frontend(const WindowOptions& options, std::unique_ptr<TonePlayer> player,
-                                               std::string& why_not);
+std::unique_ptr<Frontend> make_window_frontend(const WindowOptions& options,
+                                               std::unique_ptr<TonePlayer> player, std::string& why_not);
 
 }  // namespace torva

@@ -55,18 +55,14 @@ std::optional<Key> window_key(SDL_Scancode sc, SDL_Keycode sym, uint16_t mods) {
   if (auto k = named(sym, (mods & KMOD_NUM) != 0)) return pc_key(*k, m);
   switch (sym) {
     case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      return m.alt ? Key::ext(scan::kAltEnter) : Key::ch(keycode::kEnter);
-    case SDLK_ESCAPE:
-      return Key::ch(keycode::kEsc);
-    case SDLK_TAB:
-      return m.shift ? Key::ext(scan::kShiftTab) : Key::ch(keycode::kTab);
+    case SDLK_KP_ENTER: return m.alt ? Key::ext(scan::kAltEnter) : Key::ch(keycode::kEnter);
+    case SDLK_ESCAPE: return Key::ch(keycode::kEsc);
+    case SDLK_TAB: return m.shift ? Key::ext(scan::kShiftTab) : Key::ch(keycode::kTab);
     case SDLK_BACKSPACE:
       // Ctrl+Backspace is the interrupt key.
       if (m.alt) return Key::ext(scan::kAltBackspace);
       return Key::ch(m.ctrl ? keycode::kInterrupt : keycode::kBackspace);
-    default:
-      break;
+    default: break;
   }
   if (m.alt == m.ctrl) return std::nullopt;  // plain (text), or Ctrl+Alt
   if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) {
@@ -82,7 +78,11 @@ std::optional<Key> window_key(SDL_Scancode sc, SDL_Keycode sym, uint16_t mods) {
 void window_text(std::string_view utf8, std::vector<Key>& out) {
   for (size_t i = 0; i < utf8.size();) {
     const unsigned char c = static_cast<unsigned char>(utf8[i]);
-    const int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+    const int extra = c < 0x80             ? 0
+                      : (c & 0xE0) == 0xC0 ? 1
+                      : (c & 0xF0) == 0xE0 ? 2
+                      : (c & 0xF8) == 0xF0 ? 3
+                                           : -1;
     char32_t cp = extra > 0 ? c & (0x3F >> extra) : c;
     bool ok = extra >= 0 && i + size_t(extra) < utf8.size();
     for (int k = 1; ok && k <= extra; ++k) {

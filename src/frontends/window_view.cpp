@@ -98,8 +98,8 @@ bool WindowView::create(int scale) {
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
       scale = std::max(1, std::min(usable.w * 9 / 10 / 720, usable.h * 9 / 10 / 540));
   }
-  window_ = SDL_CreateWindow("torva", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 720 * scale, 540 * scale,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+  window_ = SDL_CreateWindow("torva", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 720 * scale,
+                             540 * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (!window_) return fail(SDL_GetError());
   SDL_SetWindowMinimumSize(window_, 320, 240);
   // No vertical sync: drawing must never hold anything up.
@@ -167,7 +167,8 @@ void WindowView::take_frame() {
     upload_.resize(size_t(d.w) * size_t(d.h));
     for (int y = 0; y < d.h; ++y)
       std::memcpy(upload_.data() + size_t(y) * size_t(d.w),
-                  pixels_.data() + size_t(d.y + y) * size_t(width) + size_t(d.x), size_t(d.w) * sizeof(uint32_t));
+                  pixels_.data() + size_t(d.y + y) * size_t(width) + size_t(d.x),
+                  size_t(d.w) * sizeof(uint32_t));
   }
   shown_w_ = width;
   shown_h_ = height;
@@ -180,9 +181,7 @@ void WindowView::take_frame() {
 void WindowView::handle(const SDL_Event& e) {
   if (e.type == event_) {
     switch (e.user.code) {
-      case kFrame:
-        take_frame();
-        break;
+      case kFrame: take_frame(); break;
       case kRead: {
         auto* req = static_cast<ReadRequest*>(e.user.data1);
         take_frame();
@@ -193,7 +192,8 @@ void WindowView::handle(const SDL_Event& e) {
         }
         SDL_GetRendererOutputSize(renderer_, &req->w, &req->h);
         req->pixels.assign(size_t(req->w) * size_t(req->h), 0);
-        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, req->pixels.data(), req->w * 4) != 0)
+        if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, req->pixels.data(),
+                                 req->w * 4) != 0)
           req->pixels.clear();
         for (uint32_t& p : req->pixels) p &= 0xFFFFFF;
         req->done.set_value();
@@ -203,9 +203,7 @@ void WindowView::handle(const SDL_Event& e) {
         SDL_StopTextInput();
         SDL_HideWindow(window_);
         break;
-      case kStop:
-        running_ = false;
-        break;
+      case kStop: running_ = false; break;
     }
     return;
   }
@@ -248,8 +246,7 @@ void WindowView::handle(const SDL_Event& e) {
       inbox_.changed.notify_all();
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "pc/vga_picture.h"
 #include "frontends/window_frontend.h"
+#include "pc/vga_picture.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -79,10 +79,10 @@ class WindowView {
   SDL_Texture* graphics_texture_ = nullptr;  // 640x480
   SDL_Texture* prescaled_ = nullptr;         // text at whole multiples, smoothed to 4:3 from there
   int prescaled_w_ = 0, prescaled_h_ = 0;
-  int shown_w_ = 0, shown_h_ = 0;            // size of the picture in the textures
-  std::vector<uint32_t> upload_;             // the changed area on its way to a texture
-  bool stale_ = true;                        // the window needs drawing
-  bool swallow_text_ = false;                // the key just handled also sends text that is not ours
+  int shown_w_ = 0, shown_h_ = 0;  // size of the picture in the textures
+  std::vector<uint32_t> upload_;   // the changed area on its way to a texture
+  bool stale_ = true;              // the window needs drawing
+  bool swallow_text_ = false;      // the key just handled also sends text that is not ours
   bool running_ = true;
 };
 

@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <climits>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -27,7 +27,9 @@ std::string join(const std::string& dir, const std::string& name) {
 
 struct DirCloser {
   DIR* d;
-  ~DirCloser() { if (d) closedir(d); }
+  ~DirCloser() {
+    if (d) closedir(d);
+  }
 };
 
 std::vector<std::string> entries_of(const std::string& dir) {
@@ -184,13 +186,22 @@ std::string own_dos_path() {
 int fault_for_errno(int err) {
   switch (err) {
     case ENOENT: return fault::kFileNotFound;
-    case ENOSPC: case EDQUOT: case EFBIG: return fault::kDiskFull;
-    case EACCES: case EROFS: case EPERM: case ETXTBSY: return fault::kPermissionDenied;
-    case ENOTDIR: case ELOOP: return fault::kPathNotFound;
-    case EMFILE: case ENFILE: return fault::kTooManyFiles;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return fault::kDiskFull;
+    case EACCES:
+    case EROFS:
+    case EPERM:
+    case ETXTBSY: return fault::kPermissionDenied;
+    case ENOTDIR:
+    case ELOOP: return fault::kPathNotFound;
+    case EMFILE:
+    case ENFILE: return fault::kTooManyFiles;
     case EIO: return fault::kDeviceIo;
-    case ENXIO: case ENODEV: return fault::kDeviceUnavailable;  // as a pipe nobody reads
-    case ENAMETOOLONG: case EINVAL: return fault::kBadFileName;
+    case ENXIO:
+    case ENODEV: return fault::kDeviceUnavailable;  // as a pipe nobody reads
+    case ENAMETOOLONG:
+    case EINVAL: return fault::kBadFileName;
     case EISDIR: return fault::kPathAccess;
     default: return fault::kPathAccess;
   }
@@ -221,10 +232,10 @@ std::string read_whole_file(std::string_view dos_path, size_t limit) {
   int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) raise_errno_fault();
   struct stat st;
-  int code = fstat(fd, &st) != 0                   ? fault_for_errno(errno)
-             : !S_ISREG(st.st_mode)                ? fault::kPathAccess
+  int code = fstat(fd, &st) != 0                      ? fault_for_errno(errno)
+             : !S_ISREG(st.st_mode)                   ? fault::kPathAccess
              : uint64_t(st.st_size) > uint64_t(limit) ? fault::kDeviceIo
-                                                   : 0;
+                                                      : 0;
   if (code) {
     close(fd);
     raise_fault(code);
@@ -280,8 +291,7 @@ int delete_matching(std::string_view dos) {
   for (const std::string& n : entries_of(dir)) {
     auto d = dos_name_of_host(n);
     struct stat st;
-    if (d && dos_name_matches(pattern, *d) && lstat(join(dir, n).c_str(), &st) == 0 &&
-        S_ISREG(st.st_mode))
+    if (d && dos_name_matches(pattern, *d) && lstat(join(dir, n).c_str(), &st) == 0 && S_ISREG(st.st_mode))
       doomed.push_back(n);
   }
   int gone = 0, failure = 0;

@@ -14,12 +14,22 @@ namespace {
 int pc_of_ansi(int i) { return ((i & 1) << 2) | (i & 2) | ((i & 4) >> 2) | (i & 8); }
 
 // The 16 PC colours as the VGA shows them, for the nearest to an RGB one.
-constexpr std::array<std::array<int, 3>, 16> kRgb = {{{0, 0, 0},       {0, 0, 170},     {0, 170, 0},
-                                                     {0, 170, 170},   {170, 0, 0},     {170, 0, 170},
-                                                     {170, 85, 0},    {170, 170, 170}, {85, 85, 85},
-                                                     {85, 85, 255},   {85, 255, 85},   {85, 255, 255},
-                                                     {255, 85, 85},   {255, 85, 255},  {255, 255, 85},
-                                                     {255, 255, 255}}};
+constexpr std::array<std::array<int, 3>, 16> kRgb = {{{0, 0, 0},
+                                                      {0, 0, 170},
+                                                      {0, 170, 0},
+                                                      {0, 170, 170},
+                                                      {170, 0, 0},
+                                                      {170, 0, 170},
+                                                      {170, 85, 0},
+                                                      {170, 170, 170},
+                                                      {85, 85, 85},
+                                                      {85, 85, 255},
+                                                      {85, 255, 85},
+                                                      {85, 255, 255},
+                                                      {255, 85, 85},
+                                                      {255, 85, 255},
+                                                      {255, 255, 85},
+                                                      {255, 255, 255}}};
 
 int nearest_pc(int r, int g, int b) {
   int best = 0, best_d = INT_MAX;
@@ -50,13 +60,20 @@ struct PcKey {
 
 // The extended keys a terminal has a sequence for.
 constexpr PcKey kKeys[] = {
-    {scan::kUp, VTERM_KEY_UP, VTERM_MOD_NONE},           {scan::kDown, VTERM_KEY_DOWN, VTERM_MOD_NONE},
-    {scan::kLeft, VTERM_KEY_LEFT, VTERM_MOD_NONE},       {scan::kRight, VTERM_KEY_RIGHT, VTERM_MOD_NONE},
-    {scan::kHome, VTERM_KEY_HOME, VTERM_MOD_NONE},       {scan::kEnd, VTERM_KEY_END, VTERM_MOD_NONE},
-    {scan::kPgUp, VTERM_KEY_PAGEUP, VTERM_MOD_NONE},     {scan::kPgDn, VTERM_KEY_PAGEDOWN, VTERM_MOD_NONE},
-    {scan::kIns, VTERM_KEY_INS, VTERM_MOD_NONE},         {scan::kDel, VTERM_KEY_DEL, VTERM_MOD_NONE},
-    {scan::kCtrlHome, VTERM_KEY_HOME, VTERM_MOD_CTRL},   {scan::kCtrlEnd, VTERM_KEY_END, VTERM_MOD_CTRL},
-    {scan::kCtrlPgUp, VTERM_KEY_PAGEUP, VTERM_MOD_CTRL}, {scan::kCtrlPgDn, VTERM_KEY_PAGEDOWN, VTERM_MOD_CTRL},
+    {scan::kUp, VTERM_KEY_UP, VTERM_MOD_NONE},
+    {scan::kDown, VTERM_KEY_DOWN, VTERM_MOD_NONE},
+    {scan::kLeft, VTERM_KEY_LEFT, VTERM_MOD_NONE},
+    {scan::kRight, VTERM_KEY_RIGHT, VTERM_MOD_NONE},
+    {scan::kHome, VTERM_KEY_HOME, VTERM_MOD_NONE},
+    {scan::kEnd, VTERM_KEY_END, VTERM_MOD_NONE},
+    {scan::kPgUp, VTERM_KEY_PAGEUP, VTERM_MOD_NONE},
+    {scan::kPgDn, VTERM_KEY_PAGEDOWN, VTERM_MOD_NONE},
+    {scan::kIns, VTERM_KEY_INS, VTERM_MOD_NONE},
+    {scan::kDel, VTERM_KEY_DEL, VTERM_MOD_NONE},
+    {scan::kCtrlHome, VTERM_KEY_HOME, VTERM_MOD_CTRL},
+    {scan::kCtrlEnd, VTERM_KEY_END, VTERM_MOD_CTRL},
+    {scan::kCtrlPgUp, VTERM_KEY_PAGEUP, VTERM_MOD_CTRL},
+    {scan::kCtrlPgDn, VTERM_KEY_PAGEDOWN, VTERM_MOD_CTRL},
     {scan::kCtrlF10, VTermKey(VTERM_KEY_FUNCTION(10)), VTERM_MOD_CTRL},
     {scan::kAltF7, VTermKey(VTERM_KEY_FUNCTION(7)), VTERM_MOD_ALT},
 };
@@ -71,8 +88,9 @@ struct HostTerminalCallbacks {
     return 1;
   }
   static int moverect(VTermRect dest, VTermRect src, void* user) {
-    static_cast<HostTerminalView*>(user)->move_cells(dest.start_row, dest.start_col, src.start_row, src.start_col,
-                                                     src.end_row - src.start_row, src.end_col - src.start_col);
+    static_cast<HostTerminalView*>(user)->move_cells(dest.start_row, dest.start_col, src.start_row,
+                                                     src.start_col, src.end_row - src.start_row,
+                                                     src.end_col - src.start_col);
     return 1;
   }
   static int movecursor(VTermPos pos, VTermPos, int, void* user) {
@@ -91,13 +109,20 @@ struct HostTerminalCallbacks {
 };
 
 namespace {
-const VTermScreenCallbacks kCallbacks = {
-    HostTerminalCallbacks::damage, HostTerminalCallbacks::moverect, HostTerminalCallbacks::movecursor,
-    nullptr, HostTerminalCallbacks::bell, nullptr, nullptr, nullptr};
+const VTermScreenCallbacks kCallbacks = {HostTerminalCallbacks::damage,
+                                         HostTerminalCallbacks::moverect,
+                                         HostTerminalCallbacks::movecursor,
+                                         nullptr,
+                                         HostTerminalCallbacks::bell,
+                                         nullptr,
+                                         nullptr,
+                                         nullptr};
 }  // namespace
 
 HostTerminalView::HostTerminalView(TextScreen& text, std::function<void()> bell)
-    : text_(text), bell_(std::move(bell)), cols_(text.width()),
+    : text_(text),
+      bell_(std::move(bell)),
+      cols_(text.width()),
       default_attr_(TextScreen::make_attribute(text.foreground() & 15, text.background())) {
   vt_ = vterm_new(rows(), cols_);
   vterm_set_utf8(vt_, 1);
@@ -160,7 +185,8 @@ std::string HostTerminalView::bytes_of(Key k) {
     uint8_t s = k.scan;
     for (const PcKey& p : kKeys)
       if (p.scan == s) vterm_keyboard_key(vt_, p.key, p.mod);
-    if (s >= scan::kF1 && s <= scan::kF10) vterm_keyboard_key(vt_, VTermKey(VTERM_KEY_FUNCTION(s - scan::kF1 + 1)), VTERM_MOD_NONE);
+    if (s >= scan::kF1 && s <= scan::kF10)
+      vterm_keyboard_key(vt_, VTermKey(VTERM_KEY_FUNCTION(s - scan::kF1 + 1)), VTERM_MOD_NONE);
     for (char c = 'A'; c <= 'Z'; ++c)
       if (scan::alt_letter(c) == s) vterm_keyboard_unichar(vt_, uint32_t(c - 'A' + 'a'), VTERM_MOD_ALT);
     return typed_;

@@ -15,10 +15,10 @@ struct PlatformOptions {
   std::string dump_file;             // host path of the dump, "" = none
   std::optional<double> time_limit;  // headless: seconds, virtual or real, whichever first
   bool help = false;
-  bool centre = true;                // terminal: centre the screen, else top-left
-  int scale = 0;                     // window: starting scale, 0 = what fits the display
-  bool mute = false;                 // no sound
-  std::string tail;                  // DOS command tail: CP866, upper case
+  bool centre = true;  // terminal: centre the screen, else top-left
+  int scale = 0;       // window: starting scale, 0 = what fits the display
+  bool mute = false;   // no sound
+  std::string tail;    // DOS command tail: CP866, upper case
 };
 
 // Parses the arguments after the program name. A lone "--" ends the

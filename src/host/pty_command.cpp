@@ -18,8 +18,8 @@
 #include <sstream>
 #include <vector>
 
-#include "pc/fault.h"
 #include "host/host_files.h"
+#include "pc/fault.h"
 
 extern char** environ;
 
@@ -70,8 +70,7 @@ bool waits_to_read(long call) {
     case SYS_epoll_wait:
 #endif
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -163,8 +162,7 @@ PtyCommand::PtyCommand(const std::string& shell, const std::string& command, int
 PtyCommand::~PtyCommand() {
   if (!status_ && pid_ > 0) {
     kill(-pid_, SIGKILL);
-    while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {}
   }
   close(master_);  // what it left running in the background is hung up
 }
@@ -216,8 +214,7 @@ std::optional<int> PtyCommand::ended() {
   if (status_) return status_;
   int st = 0;
   pid_t r;
-  while ((r = waitpid(pid_, &st, WNOHANG)) < 0 && errno == EINTR) {
-  }
+  while ((r = waitpid(pid_, &st, WNOHANG)) < 0 && errno == EINTR) {}
   if (r == pid_) status_ = st;
   else if (r < 0) status_ = 0;  // not ours to wait for any more
   return status_;

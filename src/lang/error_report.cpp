@@ -62,8 +62,7 @@ int report_row(const Context& cx) {
 }
 
 std::string report_text(const std::string& message, int line, int column) {
-  return message + ru(" в строке") + print_form(float(line)) + ru(", столбец") +
-         print_form(float(column));
+  return message + ru(" в строке") + print_form(float(line)) + ru(", столбец") + print_form(float(column));
 }
 
 void write_report_row(Console& t, int row, std::string_view text) {

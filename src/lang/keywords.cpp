@@ -16,8 +16,8 @@ int search_keywords(std::string_view key) {
   if (key.empty()) return 0;
   size_t hit = std::string_view(kKeywords, 340).find(key);
   if (hit == std::string_view::npos) return 0;
-  size_t p = hit + 1;                      // 1-based position
-  if ((p + 3) % 4 != 0) return 0;          // straddles two entries
+  size_t p = hit + 1;              // 1-based position
+  if ((p + 3) % 4 != 0) return 0;  // straddles two entries
   return int((p + 3) / 4);
 }
 

@@ -2,14 +2,14 @@
 #include <string>
 #include <utility>
 
-#include "numerics/numeric_commands.h"
-#include "lang/operands.h"
 #include "core/context.h"
 #include "lang/error_report.h"
 #include "lang/expression.h"
 #include "lang/memory.h"
 #include "lang/numbers.h"
+#include "lang/operands.h"
 #include "lang/storage.h"
+#include "numerics/numeric_commands.h"
 #include "pc/fault.h"
 
 namespace torva {
@@ -225,12 +225,13 @@ void cmd_sort(Context& cx) {
   const bool descending = cx.mem.var[letter_of(c10)] < 0;
   if (table) {
     auto& lines = cx.mem.text_table;
-    bubble_sort(n, descending, [&](int i) -> std::string& { return lines[size_t(i - 1)]; },
-                text_less);
+    bubble_sort(
+        n, descending, [&](int i) -> std::string& { return lines[size_t(i - 1)]; }, text_less);
   } else {
     ArrayGroup1D& a = cx.mem.a1;
-    bubble_sort(n, descending, [&](int i) -> float& { return a.at(member, i); },
-                [](float x, float y) { return x < y; });
+    bubble_sort(
+        n, descending, [&](int i) -> float& { return a.at(member, i); },
+        [](float x, float y) { return x < y; });
   }
 }
 

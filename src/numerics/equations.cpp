@@ -9,14 +9,14 @@
 #include <string>
 #include <utility>
 
-#include "numerics/numeric_commands.h"
-#include "lang/operands.h"
 #include "core/context.h"
 #include "lang/error_report.h"
 #include "lang/expression.h"
 #include "lang/line_scan.h"
 #include "lang/memory.h"
 #include "lang/numbers.h"
+#include "lang/operands.h"
+#include "numerics/numeric_commands.h"
 #include "pc/fault.h"
 #include "pc/key.h"
 
@@ -62,8 +62,7 @@ float& presupposed(Context& cx, int member, int i) {
 
 }  // namespace
 
-bool secant_sweep_solver(Context& cx, int member, int equations, float step, float& sweeps,
-                         float& unsolved) {
+bool secant_sweep_solver(Context& cx, int member, int equations, float step, float& sweeps, float& unsolved) {
   const auto& eq = cx.mem.str;
   for (;;) {
     sweeps = single(double(sweeps) - 1);

@@ -11,6 +11,5 @@ struct Context;
 // counted down once per sweep; the sweeps end at 0 or when all hold.
 // Between sweeps the interrupt key ends it with error -1. False when an
 // error ended it; the error is set but not reported.
-bool secant_sweep_solver(Context& cx, int member, int equations, float step, float& sweeps,
-                         float& unsolved);
+bool secant_sweep_solver(Context& cx, int member, int equations, float step, float& sweeps, float& unsolved);
 }  // namespace torva

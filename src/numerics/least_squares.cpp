@@ -4,13 +4,13 @@
 #include <cmath>
 #include <vector>
 
-#include "numerics/numeric_commands.h"
-#include "numerics/linear_systems.h"
-#include "lang/operands.h"
-#include "numerics/work_storage.h"
 #include "core/context.h"
 #include "lang/error_report.h"
 #include "lang/numbers.h"
+#include "lang/operands.h"
+#include "numerics/linear_systems.h"
+#include "numerics/numeric_commands.h"
+#include "numerics/work_storage.h"
 #include "pc/fault.h"
 
 namespace torva {
@@ -90,9 +90,8 @@ void cmd_apro(Context& cx) {
     add(s8, x * x);
   }
   AugmentedSystem s(2);
-  const double rows[3][4] = {{s1, double(pt.n), -double(s7), s2},
-                             {s3, s1, -double(s5), s4},
-                             {s5, s7, -double(s8), s6}};
+  const double rows[3][4] = {
+      {s1, double(pt.n), -double(s7), s2}, {s3, s1, -double(s5), s4}, {s5, s7, -double(s8), s6}};
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 4; ++c) s.at(r, c) = rows[r][c];
   std::vector<float> u;

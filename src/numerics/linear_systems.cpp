@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <utility>
 
-#include "numerics/numeric_commands.h"
-#include "lang/operands.h"
-#include "numerics/work_storage.h"
 #include "core/context.h"
 #include "lang/error_report.h"
 #include "lang/numbers.h"
+#include "lang/operands.h"
+#include "numerics/numeric_commands.h"
+#include "numerics/work_storage.h"
 #include "pc/fault.h"
 
 namespace torva {
@@ -101,8 +101,7 @@ float determinant(std::vector<float>& w, int order) {
     }
     for (int r = p + 1; r <= order; ++r) {
       const float q = single(double(at(r, p)) / h);
-      for (int v = p + 1; v <= order; ++v)
-        at(r, v) = single(double(at(r, v)) - double(at(p, v)) * q);
+      for (int v = p + 1; v <= order; ++v) at(r, v) = single(double(at(r, v)) - double(at(p, v)) * q);
     }
     det = single(double(at(p, p)) * det);
   }

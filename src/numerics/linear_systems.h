@@ -8,8 +8,7 @@ namespace torva {
 // An augmented matrix of m + 1 rows (0..m) and m + 2 columns (0..m + 1), the
 // last column the right-hand side.
 struct AugmentedSystem {
-  explicit AugmentedSystem(int order)
-      : m(order), cells(size_t(order + 1) * size_t(order + 2), 0.0) {}
+  explicit AugmentedSystem(int order) : m(order), cells(size_t(order + 1) * size_t(order + 2), 0.0) {}
   double& at(int row, int col) { return cells[size_t(row) * size_t(m + 2) + size_t(col)]; }
   int m;
   std::vector<double> cells;

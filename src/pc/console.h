@@ -25,14 +25,19 @@ class Console {
   void locate(int row, int col) { graphics_ ? pc_.graphics.locate(row, col) : pc_.text.locate(row, col); }
   int row() const { return graphics_ ? pc_.graphics.row() : pc_.text.row(); }
   int col() const { return graphics_ ? pc_.graphics.col() : pc_.text.col(); }
-  void set_cursor_visible(bool v) { graphics_ ? pc_.graphics.set_cursor_visible(v) : pc_.text.set_cursor_visible(v); }
+  void set_cursor_visible(bool v) {
+    graphics_ ? pc_.graphics.set_cursor_visible(v) : pc_.text.set_cursor_visible(v);
+  }
 
-  void set_colour(int fg, int bg) { graphics_ ? pc_.graphics.set_colour(fg, bg) : pc_.text.set_colour(fg, bg); }
+  void set_colour(int fg, int bg) {
+    graphics_ ? pc_.graphics.set_colour(fg, bg) : pc_.text.set_colour(fg, bg);
+  }
   void set_foreground(int fg) { graphics_ ? pc_.graphics.set_foreground(fg) : pc_.text.set_foreground(fg); }
   void set_background(int bg) { graphics_ ? pc_.graphics.set_background(bg) : pc_.text.set_background(bg); }
   // The attribute byte of the current colours, as a cell write takes it.
   uint8_t attribute() const {
-    return graphics_ ? uint8_t(pc_.graphics.foreground() | pc_.graphics.background() << 4) : pc_.text.attribute();
+    return graphics_ ? uint8_t(pc_.graphics.foreground() | pc_.graphics.background() << 4)
+                     : pc_.text.attribute();
   }
   // Clears in the current background, cursor to 1,1.
   void clear() { graphics_ ? pc_.graphics.clear_to_background() : pc_.text.clear(); }

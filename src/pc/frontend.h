@@ -45,7 +45,10 @@ class Frontend {
 
   // Sound: a tone has already been recorded by the machine; a frontend may
   // play it. The bell too.
-  virtual void tone(int freq, int ticks) { (void)freq; (void)ticks; }
+  virtual void tone(int freq, int ticks) {
+    (void)freq;
+    (void)ticks;
+  }
   virtual void bell() {}
 
   // Hands the host terminal to `run` (another program that talks to the
@@ -57,7 +60,10 @@ class Frontend {
   }
 
   // The session ends with this status: final output, restore the host.
-  virtual void finish(Machine& pc, int status) { (void)pc; (void)status; }
+  virtual void finish(Machine& pc, int status) {
+    (void)pc;
+    (void)status;
+  }
 };
 
 }  // namespace torva

@@ -135,7 +135,8 @@ void GraphicsScreen::fill(int x, int y, int colour, int border) {
   if (pixels_[size_t(y) * kWidth + x] == b) return;
   std::fill(visited_.begin(), visited_.end(), 0);
   auto open = [&](int px, int py) {  // not border, not yet filled
-    return pixels_[size_t(py) * kWidth + px] != b && !(visited_[size_t(py) * kWords + px / 64] >> (px % 64) & 1);
+    return pixels_[size_t(py) * kWidth + px] != b &&
+           !(visited_[size_t(py) * kWords + px / 64] >> (px % 64) & 1);
   };
   struct Seed {
     int x, y;
@@ -188,7 +189,8 @@ void GraphicsScreen::copy_band_in(int top, std::span<const uint8_t> in) {
 }
 
 void GraphicsScreen::set_palette(int index, Rgb6 colour) {
-  if (index < 0 || index > 15 || colour.r > 63 || colour.g > 63 || colour.b > 63) raise_fault(fault::kIllegalCall);
+  if (index < 0 || index > 15 || colour.r > 63 || colour.g > 63 || colour.b > 63)
+    raise_fault(fault::kIllegalCall);
   if (palette_[index] == colour) return;
   palette_[index] = colour;
   damage_.palette = true;
@@ -279,8 +281,7 @@ void GraphicsScreen::put_char(uint8_t ch) {
       cursor_.col = 1;
       ++generation_;
       return;
-    default:
-      break;
+    default: break;
   }
   draw_glyph(cursor_.row, cursor_.col, ch, fg_, bg_);
   if (cursor_.col >= kCols) newline();

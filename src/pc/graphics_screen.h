@@ -20,7 +20,9 @@ struct Rgb6 {
 
 // A palette table entry: red + 256 x green + 65536 x blue.
 constexpr uint32_t pack_rgb(Rgb6 c) { return uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16; }
-constexpr Rgb6 unpack_rgb(uint32_t v) { return {uint8_t(v & 0xFF), uint8_t(v >> 8 & 0xFF), uint8_t(v >> 16 & 0xFF)}; }
+constexpr Rgb6 unpack_rgb(uint32_t v) {
+  return {uint8_t(v & 0xFF), uint8_t(v >> 8 & 0xFF), uint8_t(v >> 16 & 0xFF)};
+}
 
 // The pixels changed since a frontend last took the damage: an inclusive
 // rectangle, empty when x1 < x0.
@@ -33,12 +35,26 @@ struct Damage {
 class GraphicsScreen {
  public:
   static constexpr int kWidth = 640, kHeight = 480;
-  static constexpr int kRows = 30, kCols = 80;  // text cells of 8x16 pixels
-  static constexpr int kBandRows = 160;         // a band of the screen save
+  static constexpr int kRows = 30, kCols = 80;                          // text cells of 8x16 pixels
+  static constexpr int kBandRows = 160;                                 // a band of the screen save
   static constexpr size_t kBandBytes = size_t(kWidth) * kBandRows / 2;  // two pixels a byte
   static constexpr std::array<Rgb6, 16> kDefaultPalette = {{
-      {0, 0, 0}, {0, 0, 42}, {0, 42, 0}, {0, 42, 42}, {42, 0, 0}, {42, 0, 42}, {40, 21, 0}, {42, 42, 42},
-      {21, 21, 21}, {0, 0, 63}, {0, 63, 0}, {0, 63, 63}, {63, 0, 0}, {63, 0, 63}, {63, 63, 0}, {63, 63, 63},
+      {0, 0, 0},
+      {0, 0, 42},
+      {0, 42, 0},
+      {0, 42, 42},
+      {42, 0, 0},
+      {42, 0, 42},
+      {40, 21, 0},
+      {42, 42, 42},
+      {21, 21, 21},
+      {0, 0, 63},
+      {0, 63, 0},
+      {0, 63, 63},
+      {63, 0, 0},
+      {63, 0, 63},
+      {63, 63, 0},
+      {63, 63, 63},
   }};
 
   GraphicsScreen();
@@ -52,9 +68,7 @@ class GraphicsScreen {
   void clear_to_background();
 
   // Pixels: reads outside the screen give 0, writes outside are dropped.
-  int pixel(int x, int y) const {
-    return inside(x, y) ? pixels_[size_t(y) * kWidth + x] : 0;
-  }
+  int pixel(int x, int y) const { return inside(x, y) ? pixels_[size_t(y) * kWidth + x] : 0; }
   void set_pixel(int x, int y, int colour);
   const uint8_t* row_pixels(int y) const { return &pixels_[size_t(y) * kWidth]; }
   static bool inside(int x, int y) { return x >= 0 && x < kWidth && y >= 0 && y < kHeight; }
@@ -105,7 +119,10 @@ class GraphicsScreen {
   // The character last drawn into a cell (blank after a clear), for a
   // frontend that keeps text readable; the pixels are what counts.
   Cell cell(int row, int col) const { return cells_[size_t(row - 1) * kCols + (col - 1)]; }
-  void set_bell_handler(void (*handler)(void*), void* ctx) { bell_ = handler; bell_ctx_ = ctx; }
+  void set_bell_handler(void (*handler)(void*), void* ctx) {
+    bell_ = handler;
+    bell_ctx_ = ctx;
+  }
 
   // Change tracking for frontends: the generation rises on every visible
   // change (cursor moves too); take_damage returns the pixels changed since
@@ -122,8 +139,8 @@ class GraphicsScreen {
   void draw_glyph(int row, int col, uint8_t ch, int fg, int bg);
   void scroll_up();
 
-  std::vector<uint8_t> pixels_;          // kWidth x kHeight colour numbers
-  std::vector<uint64_t> visited_;        // the fill's marks, one bit a pixel
+  std::vector<uint8_t> pixels_;    // kWidth x kHeight colour numbers
+  std::vector<uint64_t> visited_;  // the fill's marks, one bit a pixel
   std::array<Cell, kRows * kCols> cells_{};
   std::array<Rgb6, 16> palette_;
   Cursor cursor_;

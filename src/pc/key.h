@@ -24,8 +24,8 @@ constexpr bool stops_run(Key k) {
 }
 
 namespace scan {
-constexpr uint8_t kF1 = 59, kF2 = 60, kF3 = 61, kF4 = 62, kF5 = 63, kF6 = 64, kF7 = 65, kF8 = 66,
-                  kF9 = 67, kF10 = 68;
+constexpr uint8_t kF1 = 59, kF2 = 60, kF3 = 61, kF4 = 62, kF5 = 63, kF6 = 64, kF7 = 65, kF8 = 66, kF9 = 67,
+                  kF10 = 68;
 constexpr uint8_t kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kEnd = 79, kDown = 80,
                   kPgDn = 81, kIns = 82, kDel = 83;
 constexpr uint8_t kCtrlF10 = 103, kAltF7 = 110, kCtrlEnd = 117, kCtrlPgDn = 118, kCtrlHome = 119,

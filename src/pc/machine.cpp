@@ -96,9 +96,7 @@ void Machine::flush_keys() {
   quiet_ = kPumpEvery - 1 - polls_;
 }
 
-double Machine::time_of_day() const {
-  return frontend_ ? frontend_->time_of_day() : host_now().seconds;
-}
+double Machine::time_of_day() const { return frontend_ ? frontend_->time_of_day() : host_now().seconds; }
 
 float Machine::clock() const {
   double ticks = std::floor(time_of_day() * kTicksPerSecond);

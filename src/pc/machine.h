@@ -15,7 +15,7 @@
 namespace torva {
 
 struct ToneRecord {
-  int freq;   // 0 for the bell
+  int freq;  // 0 for the bell
   int ticks;
 };
 
@@ -39,7 +39,9 @@ class Machine {
   // system's own screens (menu, editor, dialogs), wherever the run left the display.
   void show_text(int columns);
   ScreenMode mode() const {
-    return graphics_shown_ ? ScreenMode::graphics : text.width() == 40 ? ScreenMode::text40 : ScreenMode::text80;
+    return graphics_shown_      ? ScreenMode::graphics
+           : text.width() == 40 ? ScreenMode::text40
+                                : ScreenMode::text80;
   }
   // True once the graphics screen was set during the session.
   bool graphics_used() const { return graphics_used_; }
@@ -68,11 +70,11 @@ class Machine {
   }
   // Moves the keys the host has delivered into the queue now.
   void pump();
-  Key wait_key();                                    // waits for one key
-  std::optional<Key> wait_key_for(double seconds);   // a key, or nothing when time ran out
+  Key wait_key();                                   // waits for one key
+  std::optional<Key> wait_key_for(double seconds);  // a key, or nothing when time ran out
   void flush_keys();
   bool key_pending() const { return !queue_.empty(); }
-  void push_key(Key k) {                             // host delivered a key
+  void push_key(Key k) {  // host delivered a key
     if (queue_.empty()) {
       polls_ = kPumpEvery - 1 - quiet_;
       quiet_ = 0;

@@ -7,8 +7,30 @@
 
 namespace torva {
 
-enum class PcKey { F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-                   Home, Up, PgUp, Left, Right, End, Down, PgDn, Ins, Del };
+enum class PcKey {
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
+  Home,
+  Up,
+  PgUp,
+  Left,
+  Right,
+  End,
+  Down,
+  PgDn,
+  Ins,
+  Del
+};
 
 struct KeyMods {
   bool shift = false, alt = false, ctrl = false;
@@ -16,13 +38,13 @@ struct KeyMods {
 
 // The BIOS looks at Alt first, then Ctrl, then Shift.
 inline Key pc_key(PcKey k, KeyMods m) {
-  static constexpr uint8_t scans[][4] = {  // plain, Shift, Ctrl, Alt
-      {59, 84, 94, 104},   {60, 85, 95, 105},   {61, 86, 96, 106},   {62, 87, 97, 107},
-      {63, 88, 98, 108},   {64, 89, 99, 109},   {65, 90, 100, 110},  {66, 91, 101, 111},
-      {67, 92, 102, 112},  {68, 93, 103, 113},  {133, 135, 137, 139}, {134, 136, 138, 140},
-      {71, 71, 119, 151},  {72, 72, 141, 152},  {73, 73, 132, 153},  {75, 75, 115, 155},
-      {77, 77, 116, 157},  {79, 79, 117, 159},  {80, 80, 145, 160},  {81, 81, 118, 161},
-      {82, 82, 146, 162},  {83, 83, 147, 163}};
+  static constexpr uint8_t scans[][4] = {
+      // plain, Shift, Ctrl, Alt
+      {59, 84, 94, 104},    {60, 85, 95, 105},    {61, 86, 96, 106},  {62, 87, 97, 107},  {63, 88, 98, 108},
+      {64, 89, 99, 109},    {65, 90, 100, 110},   {66, 91, 101, 111}, {67, 92, 102, 112}, {68, 93, 103, 113},
+      {133, 135, 137, 139}, {134, 136, 138, 140}, {71, 71, 119, 151}, {72, 72, 141, 152}, {73, 73, 132, 153},
+      {75, 75, 115, 155},   {77, 77, 116, 157},   {79, 79, 117, 159}, {80, 80, 145, 160}, {81, 81, 118, 161},
+      {82, 82, 146, 162},   {83, 83, 147, 163}};
   int column = m.alt ? 3 : m.ctrl ? 2 : m.shift ? 1 : 0;
   return Key::ext(scans[int(k)][column]);
 }

@@ -122,8 +122,7 @@ void TextScreen::put_char(uint8_t ch) {
       c.col = 1;
       touch(active_);
       return;
-    default:
-      break;
+    default: break;
   }
   pages_[active_][c.row - 1][c.col - 1] = Cell{ch, attribute()};
   if (c.col >= width_) newline();

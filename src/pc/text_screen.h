@@ -76,12 +76,17 @@ class TextScreen {
   // compare it to decide whether to redraw.
   uint64_t generation() const { return generation_; }
   // Called when the bell byte is printed.
-  void set_bell_handler(void (*handler)(void*), void* ctx) { bell_ = handler; bell_ctx_ = ctx; }
+  void set_bell_handler(void (*handler)(void*), void* ctx) {
+    bell_ = handler;
+    bell_ctx_ = ctx;
+  }
 
  private:
   Cursor& cursor_mut() { return cursors_[active_]; }
   void scroll_up();
-  void touch(int page) { if (page == shown_) ++generation_; }
+  void touch(int page) {
+    if (page == shown_) ++generation_;
+  }
 
   std::array<Page, kPages> pages_{};
   std::array<Cursor, kPages> cursors_{};

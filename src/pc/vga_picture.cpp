@@ -9,9 +9,9 @@
 
 namespace torva {
 
-const std::array<uint32_t, 16> kTextColours = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+const std::array<uint32_t, 16> kTextColours = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                               0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                               0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 namespace {
 
@@ -77,7 +77,8 @@ void VgaPicture::draw_cell(int row, int col, Cell cell, bool blink_on, int curso
   const bool hidden = (cell.attr & 0x80) && !blink_on;
   const auto& glyph = font_[cell.ch];
   const bool ninth = repeats_eighth(cell.ch);
-  uint32_t* origin = pixels_.data() + size_t(row * kCellHeight) * size_t(width_) + size_t(col * kCellWidth * scale);
+  uint32_t* origin =
+      pixels_.data() + size_t(row * kCellHeight) * size_t(width_) + size_t(col * kCellWidth * scale);
   for (int y = 0; y < kCellHeight; ++y) {
     unsigned bits = hidden ? 0 : glyph[size_t(y)];
     bits = (bits << 1) | (ninth ? (bits & 1) : 0);  // nine columns, bit 8 leftmost
@@ -114,7 +115,8 @@ PixelRect VgaPicture::draw_text(const TextScreen& text, double t) {
     has_cursor_ = false;
   }
   const int old_row = cursor_row_, old_col = cursor_col_;
-  const bool cursor_moved = row != cursor_row_ || col != cursor_col_ || from != cursor_from_ || to != cursor_to_;
+  const bool cursor_moved =
+      row != cursor_row_ || col != cursor_col_ || from != cursor_from_ || to != cursor_to_;
   cursor_row_ = row;
   cursor_col_ = col;
   cursor_from_ = from;

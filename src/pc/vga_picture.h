@@ -76,7 +76,7 @@ class VgaPicture {
   TextScreen::Page cells_{};
   bool blink_on_ = true;
   int cursor_row_ = -1, cursor_col_ = -1, cursor_from_ = 0, cursor_to_ = -1;  // -1: not shown
-  bool has_blink_ = false;  // some cell blinks
+  bool has_blink_ = false;                                                    // some cell blinks
   bool has_cursor_ = false;
   // What the graphics picture shows now.
   std::vector<uint8_t> indices_;

@@ -7,8 +7,6 @@ namespace torva {
 
 const std::array<uint32_t, 16> kDefaultPalette = default_palette_table();
 
-void init_palette(Context& cx) {
-  cx.gfx.palette = kDefaultPalette;
-}
+void init_palette(Context& cx) { cx.gfx.palette = kDefaultPalette; }
 
 }  // namespace torva

@@ -62,8 +62,8 @@ struct Picker {
 
 }  // namespace
 
-int pick_from_list(Context& cx, const std::vector<std::string>& items, int count, int page_size,
-                   int top, int left) {
+int pick_from_list(Context& cx, const std::vector<std::string>& items, int count, int page_size, int top,
+                   int left) {
   TextScreen& t = cx.pc.text;
   const int saved_row = t.row(), saved_col = t.col();
 
