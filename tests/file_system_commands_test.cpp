@@ -357,11 +357,18 @@ TEST_F(FileCommands, FreeChecksItsLayoutAndTheDriveNumber) {
     float drive;
     int error, column;
   } cases[] = {
-      {"free D,B", 27, 3, 6},    {"free D,B", 26.4f, 3, 6},  // compared before it is rounded
-      {"free D,B", -0.1f, 3, 6}, {"free D,B", -1, 3, 6},    {"free 0,B", 0, 3, 6},  // a digit names no
-                                                                                    // variable
-      {"free d,B", 0, 3, 6},     {"free D,b", 0, 3, 8},     {"free D", 0, 11, 7},  {"free D,", 0, 11, 8},
-      {"free D,B ", 0, 11, 10},  {"free", 0, 11, 5},
+      {"free D,B", 27, 3, 6},
+      {"free D,B", 26.4f, 3, 6},  // compared before it is rounded
+      {"free D,B", -0.1f, 3, 6},
+      {"free D,B", -1, 3, 6},
+      {"free 0,B", 0, 3, 6},  // a digit names no
+                              // variable
+      {"free d,B", 0, 3, 6},
+      {"free D,b", 0, 3, 8},
+      {"free D", 0, 11, 7},
+      {"free D,", 0, 11, 8},
+      {"free D,B ", 0, 11, 10},
+      {"free", 0, 11, 5},
   };
   for (const Case& c : cases) {
     CommandBench b;
