@@ -97,7 +97,7 @@ int listing_status_for_errno(int err) {
 }
 
 int list_directory(Context& cx, std::vector<std::string>& entries, int& count, int format, int flags,
-                   const std::string& spec) {
+                   const std::string& pattern) {
   const int max = count;
   count = 0;
   // Any format but the framed one lists bare names (and is measured so).
@@ -107,22 +107,22 @@ int list_directory(Context& cx, std::vector<std::string>& entries, int& count, i
   if (max < 1) return 1;
   const int search = flags & 0xFF;
   if (search >= 64) return 2;
-  if (spec.empty() || spec.size() >= 128) return 9;
-  if (spec.find('\0') != std::string::npos) return 8;
+  if (pattern.empty() || pattern.size() >= 128) return 9;
+  if (pattern.find('\0') != std::string::npos) return 8;
 
   // max is bounded by the memory test above.
   if (entries.size() < size_t(max) + 1) entries.resize(size_t(max) + 1);
 
-  const bool has_drive = spec.size() >= 2 && spec[1] == ':';
-  if (has_drive && ascii_upper(spec[0]) != 'C') return 5;  // invalid drive
-  size_t cut = spec.find_last_of("\\/");
+  const bool has_drive = pattern.size() >= 2 && pattern[1] == ':';
+  if (has_drive && ascii_upper(pattern[0]) != 'C') return 5;  // invalid drive
+  size_t cut = pattern.find_last_of("\\/");
   std::string dir_part, mask;
   if (cut != std::string::npos) {
-    dir_part = spec.substr(0, cut + 1);
-    mask = spec.substr(cut + 1);
+    dir_part = pattern.substr(0, cut + 1);
+    mask = pattern.substr(cut + 1);
   } else {
-    dir_part = has_drive ? spec.substr(0, 2) : std::string();
-    mask = spec.substr(dir_part.size());
+    dir_part = has_drive ? pattern.substr(0, 2) : std::string();
+    mask = pattern.substr(dir_part.size());
   }
 
   std::string dir;

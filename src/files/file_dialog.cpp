@@ -68,9 +68,9 @@ bool writable(const std::string& entry) {
 
 bool has_wildcard(const std::string& path) { return path.find_first_of("*?") != std::string::npos; }
 
-std::string directory_of(Context& cx, const std::string& spec) {
+std::string directory_of(Context& cx, const std::string& path_pattern) {
   std::string dir, name, ext;
-  split_path(cx, spec, dir, name, ext);
+  split_path(cx, path_pattern, dir, name, ext);
   return dir;
 }
 
@@ -124,12 +124,12 @@ int load(Context& cx) {
   std::string answer =
       ask(cx, "введите имя файла (и путь) для чтения с диска:", sh.program_dir + "USER\\*.mrt");
   if (answer.empty()) return 0;
-  const std::string spec = with_extension(answer);
-  const std::string dir = directory_of(cx, spec);
+  const std::string path_pattern = with_extension(answer);
+  const std::string dir = directory_of(cx, path_pattern);
 
   std::vector<std::string> entries;
   int count = kMaxEntries;
-  if (list_directory(cx, entries, count, 1, 0, spec) > 0)
+  if (list_directory(cx, entries, count, 1, 0, path_pattern) > 0)
     return refuse(cx, ru("Файл не найден или ошибка доступа"));
   if (count < 1) return 0;  // an empty list is cancelled like Esc
   std::vector<std::string> items(entries.begin() + 1, entries.begin() + 1 + count);
