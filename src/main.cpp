@@ -2,6 +2,8 @@
 // session from start-up to its end.
 #include <unistd.h>
 
+#include <chrono>
+
 #include <climits>
 #include <cstdio>
 #include <fstream>
@@ -17,12 +19,15 @@
 #include "frontends/sdl_module.h"
 #include "frontends/terminal_frontend.h"
 #include "host/bmp_writer.h"
+#include "host/confinement.h"
 #include "host/host_files.h"
 #include "host/options.h"
 #include "pc/fault.h"
 #include "pc/machine.h"
+#include "run_outputs.h"
 #include "shell/close_request.h"
 #include "shell/recovery.h"
+#include "shell/run_record.h"
 #include "shell/services.h"
 #include "shell/startup.h"
 
@@ -34,7 +39,7 @@ namespace {
 
 using namespace torva;
 
-constexpr int kUsageError = 2, kInternalError = 1;
+constexpr int kUsageError = kUsageErrorStatus, kInternalError = kInternalErrorStatus;
 
 int complain(const std::string& message, int status) {
   std::cerr << "torva: " << message << "\n";
@@ -108,6 +113,11 @@ int main(int argc, char** argv) {
     }
   }
   const std::string dump_file = absolute(o.dump_file);
+  for (std::string* f : {&o.report_file, &o.transcript_file, &o.last_screen_file, &o.expect_file})
+    *f = absolute(*f);
+  if (o.confine_files) confine_files_to(".");
+  if (o.refuse_host_commands) refuse_host_commands();
+  const auto wall_start = std::chrono::steady_clock::now();
 
   Machine pc(frontend.get());
   // (Keys typed ahead from the start are queued by the start-up, after its
@@ -125,6 +135,11 @@ int main(int argc, char** argv) {
     start_up(*cx, o.tail);
   } catch (const SessionEnd& e) {
     status = e.status;
+    // A run cut short by the session's end: the program's own end of the
+    // session (0), a key script with no key left for it (3), the time limit.
+    end_run_record(*cx, status == kTimeLimitStatus       ? RunEnd::time_limit
+                        : status == kKeysExhaustedStatus ? RunEnd::input_exhausted
+                                                         : RunEnd::ended);
   } catch (const Fault& f) {
     internal = "внутренняя ошибка: необработанный сбой " + std::to_string(f.code);
   } catch (const std::exception& e) {
@@ -140,6 +155,8 @@ int main(int argc, char** argv) {
   frontend->finish(pc, status);  // the terminal is the user's again before we write to it
 
   if (headless) {
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
+    status = write_run_outputs(*cx, o, status, SessionTimes{headless->elapsed(), wall}, internal);
     if (!dump_file.empty()) {
       std::ofstream out(dump_file, std::ios::binary | std::ios::trunc);
       out << format_dump(pc);

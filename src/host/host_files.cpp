@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "host/confinement.h"
 #include "pc/cp866.h"
 #include "pc/fault.h"
 
@@ -132,7 +133,9 @@ std::string host_path(std::string_view dos) {
     if (!last && !is_directory(current())) raise_fault(fault::kPathNotFound);
   }
   std::string result = current();
-  return result.empty() ? "." : result;
+  if (result.empty()) result = ".";
+  check_confined(result);
+  return result;
 }
 
 bool working_directory_gone() {

@@ -5,6 +5,7 @@
 #include "lang/error_report.h"
 #include "lang/session_exit.h"
 #include "pc/console.h"
+#include "shell/run_record.h"
 
 namespace torva {
 
@@ -22,7 +23,9 @@ void show_error_report(Context& cx) {
 
   sh.editor_line = sh.executing_line;
   sh.editor_column = sh.error_column + sh.indent_count;
+  const bool in_run = note_run_error(cx, run_error_of(cx).number);
   write_report_row(t, row, report_text(sh.stop_message, sh.editor_line, sh.editor_column));
+  if (in_run) keep_last_screen(cx);
 
   cx.pc.wait_key();
   sh.continue_line = sh.editor_line;

@@ -13,6 +13,7 @@
 #include "lang/stored_line.h"
 #include "pc/fault.h"
 #include "shell/faults.h"
+#include "shell/run_record.h"
 #include "ui/input_line.h"
 
 namespace torva {
@@ -113,6 +114,7 @@ void run_loop(Context& cx, bool advance) {
     const int n = sh.current_line;  // a key may have moved it
     if (n < 1 || n > kProgramLines) continue;
     sh.executing_line = n;
+    ++sh.lines_executed;
     try {
       if (!execute_stored_line(cx, n)) continue;
     } catch (const Fault& f) {
@@ -160,7 +162,9 @@ void reset_run_state(Context& cx) {
 void run_program(Context& cx) {
   reset_run_state(cx);
   cx.sh.current_line = 1;
+  begin_run_record(cx, true);
   run_loop(cx, false);
+  end_run_record(cx, cx.sh.stop_message.empty() ? RunEnd::ended : RunEnd::error);
 }
 
 void continue_run(Context& cx) {
@@ -172,7 +176,9 @@ void continue_run(Context& cx) {
   take_continue_line(sh);
   restore_screen(cx);
   --sh.current_line;
+  begin_run_record(cx, false);
   run_loop(cx, true);
+  end_run_record(cx, sh.stop_message.empty() ? RunEnd::ended : RunEnd::error);
 }
 
 void command_mode(Context& cx) {
