@@ -13,6 +13,8 @@ void show_error_report(Context& cx) {
   Shared& sh = cx.sh;
   int save = -1;
   preserve_output_screen(cx, save);
+  // Noted before the tone, which takes time a time limit may end the run in.
+  const bool in_run = note_run_error(cx, run_error_of(cx).number);
   cx.pc.tone(111, 22);
 
   Console t(cx.pc);
@@ -23,7 +25,6 @@ void show_error_report(Context& cx) {
 
   sh.editor_line = sh.executing_line;
   sh.editor_column = sh.error_column + sh.indent_count;
-  const bool in_run = note_run_error(cx, run_error_of(cx).number);
   write_report_row(t, row, report_text(sh.stop_message, sh.editor_line, sh.editor_column));
   if (in_run) keep_last_screen(cx);
 

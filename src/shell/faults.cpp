@@ -24,6 +24,8 @@ bool terminal(int code) { return code == 7 || code == 14 || code == 15 || code =
 
 void report_at_line(Context& cx, int code) {
   Shared& sh = cx.sh;
+  // Noted before the tone, which takes time a time limit may end the run in.
+  const bool in_run = note_run_error(cx, code);
   cx.pc.tone(111, 22);
   close_program_files(cx);
   // A graphics screen whose band files cannot be written (a folder without
@@ -40,7 +42,6 @@ void report_at_line(Context& cx, int code) {
   t.locate(row, 1);
   sh.editor_line = sh.executing_line;
   sh.editor_column = sh.error_column + sh.indent_count;
-  const bool in_run = note_run_error(cx, code);
   if (sh.editor_line == 0 || sh.editor_column == 0) {
     write_report_row(t, row, sh.stop_message);
     if (in_run) keep_last_screen(cx);

@@ -74,6 +74,7 @@ bool note_run_error(Context& cx, int number) {
   r.error_message = e.message;
   r.error_line = e.line;
   r.error_column = e.column;
+  keep_last_screen(cx);  // kept again once the report row is written
   return true;
 }
 

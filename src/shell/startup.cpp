@@ -85,7 +85,8 @@ void find_home(Context& cx) {
 }
 
 void check_help_file(Context& cx) {
-  cx.sh.help_lines = int(count_help_lines(cx.sh.help_file));
+  // A confined run reaches no file outside its folder, the help file neither.
+  cx.sh.help_lines = confinement_folder().empty() ? int(count_help_lines(cx.sh.help_file)) : 0;
   if (cx.sh.help_lines == 0) cx.sh.help_file.clear();
 }
 
