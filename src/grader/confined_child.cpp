@@ -31,10 +31,10 @@ struct RulesetAttr {
   uint64_t fs = 0, net = 0, scoped = 0;
 };
 
-constexpr uint64_t kFileRights = LANDLOCK_ACCESS_FS_EXECUTE | LANDLOCK_ACCESS_FS_WRITE_FILE |
-                                 LANDLOCK_ACCESS_FS_READ_FILE;
-constexpr uint64_t kReadRights = LANDLOCK_ACCESS_FS_EXECUTE | LANDLOCK_ACCESS_FS_READ_FILE |
-                                 LANDLOCK_ACCESS_FS_READ_DIR;
+constexpr uint64_t kFileRights =
+    LANDLOCK_ACCESS_FS_EXECUTE | LANDLOCK_ACCESS_FS_WRITE_FILE | LANDLOCK_ACCESS_FS_READ_FILE;
+constexpr uint64_t kReadRights =
+    LANDLOCK_ACCESS_FS_EXECUTE | LANDLOCK_ACCESS_FS_READ_FILE | LANDLOCK_ACCESS_FS_READ_DIR;
 
 uint64_t handled_fs(int abi) {
   uint64_t fs = (LANDLOCK_ACCESS_FS_MAKE_SYM << 1) - 1;  // all of ABI 1
@@ -44,7 +44,9 @@ uint64_t handled_fs(int abi) {
   return fs;
 }
 
-uint64_t file_rights(int abi) { return kFileRights | (abi >= 3 ? kFsTruncate : 0); }
+uint64_t file_rights(int abi) {
+  return kFileRights | (abi >= 3 ? kFsTruncate : 0) | (abi >= 5 ? kFsIoctlDev : 0);
+}
 
 // In the child, between fork and exec: system calls only.
 bool allow(int ruleset, const char* path, uint64_t access, uint64_t handled) {
@@ -79,7 +81,10 @@ bool confine_files(int abi, const char* writable, const std::vector<const char*>
   bool ok = true;
   for (const char* p : kSystem) ok = ok && allow(rs, p, kReadRights, attr.fs);
   for (const char* p : read_only) ok = ok && allow(rs, p, kReadRights, attr.fs);
+  // A host command runs on a pseudo-terminal of its own.
   ok = ok && allow(rs, "/dev/null", file_rights(abi), attr.fs) &&
+       allow(rs, "/dev/ptmx", file_rights(abi), attr.fs) &&
+       allow(rs, "/dev/pts", file_rights(abi) | LANDLOCK_ACCESS_FS_READ_DIR, attr.fs) &&
        allow(rs, "/dev/urandom", LANDLOCK_ACCESS_FS_READ_FILE, attr.fs) &&
        allow(rs, writable, attr.fs, attr.fs);
   ok = ok && prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && syscall(SYS_landlock_restrict_self, rs, 0) == 0;
@@ -93,8 +98,8 @@ void limit(int resource, rlim_t value) {
 }
 
 [[noreturn]] void child(char* const* argv, const char* work, const char* writable,
-                        const std::vector<const char*>& read_only, const char* stderr_file, const ChildLimits& l,
-                        int abi, int report_fd) {
+                        const std::vector<const char*>& read_only, const char* stderr_file,
+                        const ChildLimits& l, int abi, int report_fd) {
   setpgid(0, 0);
   int null_fd = open("/dev/null", O_RDWR);
   int err_fd = open(stderr_file, O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -151,11 +156,13 @@ ChildOutcome run_confined(const std::vector<std::string>& args, const std::strin
     close(pipe_fds[1]);
     return out;
   }
-  if (pid == 0) child(argv.data(), work.c_str(), writable.c_str(), ro, stderr_file.c_str(), limits, abi, pipe_fds[1]);
+  if (pid == 0)
+    child(argv.data(), work.c_str(), writable.c_str(), ro, stderr_file.c_str(), limits, abi, pipe_fds[1]);
   close(pipe_fds[1]);
   setpgid(pid, pid);  // also here: the kill below must find the group at once
   int status = 0;
-  for (auto pause = std::chrono::microseconds(200);; pause = std::min(pause * 2, std::chrono::microseconds(5000))) {
+  for (auto pause = std::chrono::microseconds(200);;
+       pause = std::min(pause * 2, std::chrono::microseconds(5000))) {
     pid_t r = waitpid(pid, &status, WNOHANG);
     if (r == pid) break;
     if (r < 0 && errno != EINTR) break;

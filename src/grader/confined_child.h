@@ -9,10 +9,10 @@
 namespace torva::grade {
 
 struct ChildLimits {
-  double wall_seconds = 5;     // killed (with its group) after this
-  double cpu_seconds = 6;      // RLIMIT_CPU
-  long memory_mb = 512;        // RLIMIT_AS; 0 = none (sanitizer builds reserve far more)
-  long file_mb = 64;           // RLIMIT_FSIZE
+  double wall_seconds = 5;  // killed (with its group) after this
+  double cpu_seconds = 6;   // RLIMIT_CPU
+  long memory_mb = 512;     // RLIMIT_AS; 0 = none (sanitizer builds reserve far more)
+  long file_mb = 64;        // RLIMIT_FSIZE
 };
 
 struct ChildOutcome {

@@ -3,9 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
 #include <atomic>
 #include <condition_variable>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -63,8 +63,14 @@ void judge_output(Cell& c, const TestCase& t, const std::string& transcript) {
   }
   c.verdict = "wrong";
   c.diff = cmp.diff;
-  size_t at = cmp.diff.find("\n@@ -");
-  c.detail = at == std::string::npos ? "вывод отличается" : "вывод отличается: " + first_line(cmp.diff.substr(at + 1));
+  // The first line expected and the first line printed instead.
+  std::string want, got;
+  for (const std::string& l : split_lines(cmp.diff)) {
+    if (l.rfind("---", 0) == 0 || l.rfind("+++", 0) == 0) continue;
+    if (want.empty() && got.empty() && !l.empty() && l[0] == '-') want = "«" + l.substr(1) + "»";
+    if (got.empty() && !l.empty() && l[0] == '+') got = "«" + l.substr(1) + "»";
+  }
+  c.detail = "ожидалось " + (want.empty() ? "ничего" : want) + ", выведено " + (got.empty() ? "ничего" : got);
 }
 
 void judge(Cell& c, const TestCase& t, const ChildOutcome& child, const std::optional<RunReport>& r,
@@ -86,7 +92,8 @@ void judge(Cell& c, const TestCase& t, const ChildOutcome& child, const std::opt
   }
   if (!r) {
     c.verdict = "crashed";
-    c.detail = "нет отчёта, код " + std::to_string(child.exit_status) + (err.empty() ? "" : ": " + first_line(err));
+    c.detail =
+        "нет отчёта, код " + std::to_string(child.exit_status) + (err.empty() ? "" : ": " + first_line(err));
     return;
   }
   if (!r->refused.empty()) {
@@ -162,14 +169,16 @@ Cell grade_cell(const GradeOptions& o, const std::string& submission, const Test
   limits.wall_seconds = t.time_limit + 2;  // the child's own limit ends it first, with a report
   limits.cpu_seconds = t.time_limit + 2;
   limits.memory_mb = o.memory_mb;
-  ChildOutcome child = run_confined(argv, work.string(), run.string(), {o.torva, (home / "TORVA.HLP").string()},
-                                    (run / "stderr.txt").string(), limits);
+  ChildOutcome child =
+      run_confined(argv, work.string(), run.string(), {o.torva, (home / "TORVA.HLP").string()},
+                   (run / "stderr.txt").string(), limits);
   std::optional<RunReport> r = parse_run_report(read_file(report));
   judge(c, t, child, r, read_file(transcript), read_file(run / "stderr.txt", 4096));
   c.seconds = r ? r->wall_seconds : child.seconds;
   if (r) {
     c.screen_rows = r->screen_rows;
-    if (!r->picture.empty() && fs::path(r->picture).parent_path() == run) c.picture_png = read_file(r->picture);
+    if (!r->picture.empty() && fs::path(r->picture).parent_path() == run)
+      c.picture_png = read_file(r->picture);
   }
   fs::remove_all(run, ec);
   return c;

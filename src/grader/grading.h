@@ -19,8 +19,8 @@ struct GradeOptions {
 };
 
 // The verdicts, as results.csv writes them.
-inline constexpr const char* kVerdicts[] = {"pass",  "wrong",   "time-limit", "error",
-                                            "input-exhausted", "refused", "crashed"};
+inline constexpr const char* kVerdicts[] = {"pass",    "wrong",  "time-limit", "error", "input-exhausted",
+                                            "refused", "crashed"};
 
 struct Cell {
   std::string submission, test;

@@ -30,7 +30,8 @@ std::string base64(const std::string& bytes) {
   std::string out;
   size_t i = 0;
   for (; i + 2 < bytes.size(); i += 3) {
-    uint32_t v = uint32_t(uint8_t(bytes[i])) << 16 | uint32_t(uint8_t(bytes[i + 1])) << 8 | uint8_t(bytes[i + 2]);
+    uint32_t v =
+        uint32_t(uint8_t(bytes[i])) << 16 | uint32_t(uint8_t(bytes[i + 1])) << 8 | uint8_t(bytes[i + 2]);
     out += {k[v >> 18], k[(v >> 12) & 63], k[(v >> 6) & 63], k[v & 63]};
   }
   if (i + 1 == bytes.size()) {
@@ -68,8 +69,8 @@ summary{cursor:pointer;font-weight:bold}img{border:1px solid #000;width:320px})"
 }  // namespace
 
 std::string csv_row(const Cell& c) {
-  return csv_field(c.submission) + "," + csv_field(c.test) + "," + c.verdict + "," + seconds(c.seconds) + "," +
-         csv_field(c.detail);
+  return csv_field(c.submission) + "," + csv_field(c.test) + "," + c.verdict + "," + seconds(c.seconds) +
+         "," + csv_field(c.detail);
 }
 
 std::string results_csv(const std::vector<Cell>& cells) {
@@ -82,8 +83,9 @@ std::string report_html(const std::vector<Cell>& cells, const std::vector<std::s
                         const std::vector<std::string>& tests) {
   std::map<std::pair<std::string, std::string>, const Cell*> at;
   for (const Cell& c : cells) at[{c.submission, c.test}] = &c;
-  std::string h = "<!DOCTYPE html>\n<html lang=\"ru\"><head><meta charset=\"utf-8\">"
-                  "<title>Проверка программ</title><style>";
+  std::string h =
+      "<!DOCTYPE html>\n<html lang=\"ru\"><head><meta charset=\"utf-8\">"
+      "<title>Проверка программ</title><style>";
   h += kStyle;
   h += "</style></head><body>\n<h1>Проверка программ</h1>\n<table id=\"results\">\n<tr><th>программа</th>";
   for (const std::string& t : tests) h += "<th>" + html(t) + "</th>";
@@ -105,7 +107,8 @@ std::string report_html(const std::vector<Cell>& cells, const std::vector<std::s
       } else {
         h += "<details><summary>" + c.verdict + "</summary><p>" + html(c.detail) + "</p>";
         if (!c.diff.empty()) h += "<pre>" + html(c.diff) + "</pre>";
-        if (!c.screen_rows.empty()) h += "<p>последний экран:</p><pre>" + html(screen_text(c.screen_rows)) + "</pre>";
+        if (!c.screen_rows.empty())
+          h += "<p>последний экран:</p><pre>" + html(screen_text(c.screen_rows)) + "</pre>";
         if (!c.picture_png.empty())
           h += "<img alt=\"графический экран\" src=\"data:image/png;base64," + base64(c.picture_png) + "\">";
         h += "</details>";

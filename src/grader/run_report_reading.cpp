@@ -34,7 +34,8 @@ std::optional<RunReport> parse_run_report(std::string_view text) {
             take(j, "waiting_for", r.waiting_for) && take(j, "lines_executed", r.lines_executed) &&
             take(j, "virtual_seconds", r.virtual_seconds) && take(j, "wall_seconds", r.wall_seconds);
   if (!ok) return std::nullopt;
-  static const char* const kEnds[] = {"ended", "error", "interrupted", "time-limit", "input-exhausted", "not-run"};
+  static const char* const kEnds[] = {"ended",      "error",           "interrupted",
+                                      "time-limit", "input-exhausted", "not-run"};
   bool known = false;
   for (const char* e : kEnds) known |= r.ended == e;
   if (!known) return std::nullopt;
@@ -45,7 +46,8 @@ std::optional<RunReport> parse_run_report(std::string_view text) {
       return std::nullopt;
   }
   if (auto s = j.find("screen"); s != j.end() && !s->is_null()) {
-    if (!s->is_object() || !take(*s, "mode", r.screen_mode) || !take(*s, "picture", r.picture)) return std::nullopt;
+    if (!s->is_object() || !take(*s, "mode", r.screen_mode) || !take(*s, "picture", r.picture))
+      return std::nullopt;
     if (auto rows = s->find("rows"); rows != s->end()) {
       if (!rows->is_array()) return std::nullopt;
       for (const json& row : *rows) {
@@ -55,7 +57,8 @@ std::optional<RunReport> parse_run_report(std::string_view text) {
     }
   }
   if (auto f = j.find("refused"); f != j.end() && !f->is_null()) {
-    if (!f->is_object() || !take(*f, "kind", r.refused) || !take(*f, "what", r.refused_what)) return std::nullopt;
+    if (!f->is_object() || !take(*f, "kind", r.refused) || !take(*f, "what", r.refused_what))
+      return std::nullopt;
   }
   return r;
 }

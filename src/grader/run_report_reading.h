@@ -17,8 +17,8 @@ struct RunReport {
   double virtual_seconds = 0, wall_seconds = 0;
   std::string screen_mode;
   std::vector<std::string> screen_rows;
-  std::string picture;         // its file, "" when none
-  std::string refused;         // "", "file" or "host-command"
+  std::string picture;  // its file, "" when none
+  std::string refused;  // "", "file" or "host-command"
   std::string refused_what;
 };
 

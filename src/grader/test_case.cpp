@@ -22,7 +22,8 @@ constexpr std::uintmax_t kMaxTestFileBytes = 16 << 20;
 std::string read_file(const fs::path& p) {
   std::error_code ec;
   if (!fs::is_regular_file(p, ec)) throw std::invalid_argument(p.string() + ": нет такого файла");
-  if (fs::file_size(p, ec) > kMaxTestFileBytes) throw std::invalid_argument(p.string() + ": слишком большой файл");
+  if (fs::file_size(p, ec) > kMaxTestFileBytes)
+    throw std::invalid_argument(p.string() + ": слишком большой файл");
   std::ifstream in(p, std::ios::binary);
   std::ostringstream s;
   s << in.rdbuf();

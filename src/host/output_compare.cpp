@@ -80,10 +80,10 @@ std::vector<Edit> edit_script(const std::vector<std::string>& a, const std::vect
     while (i < n || j < m) {
       if (i < n && j < m && a[pre + i] == b[pre + j]) {
         out.push_back({' ', pre + i++, pre + j++});
-      } else if (j < m && (i == n || at(i, j + 1) >= at(i + 1, j))) {
-        out.push_back({'+', pre + i, pre + j++});
+      } else if (i < n && (j == m || at(i + 1, j) >= at(i, j + 1))) {
+        out.push_back({'-', pre + i++, pre + j});  // what was expected first, as diff shows it
       } else {
-        out.push_back({'-', pre + i++, pre + j});
+        out.push_back({'+', pre + i, pre + j++});
       }
     }
   } else {
