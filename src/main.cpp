@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
           status = kInternalError;
         }
       }
-    } else {
+    } else if (o.expect_file.empty()) {  // with --expect, standard output is the diff's
       std::cout << format_shown_rows(pc) << std::flush;
     }
   }
