@@ -15,14 +15,6 @@ namespace {
 
 const std::string kDir = std::string(TORVA_SOURCE_DIR) + "/tests/golden";
 
-// The sanitizer build runs one case in kSanitizedStride of each shard, the
-// same ones every time, to stay within a few minutes on two cores.
-#ifdef TORVA_SANITIZE_BUILD
-constexpr size_t kStride = 4;
-#else
-constexpr size_t kStride = 1;
-#endif
-
 class GoldenOutcomes : public ::testing::TestWithParam<int> {};
 
 TEST_P(GoldenOutcomes, SameAsRecorded) {
@@ -32,7 +24,7 @@ TEST_P(GoldenOutcomes, SameAsRecorded) {
   ASSERT_GT(cases.size(), 200u);
   Room room(TORVA_BINARY, GetParam());
   int failed = 0;
-  for (size_t n = 0; n < cases.size() && failed < 5; n += kStride) {
+  for (size_t n = 0; n < cases.size() && failed < 5; ++n) {
     const std::string d = difference(expected[n], room.run(cases[n]));
     if (d.empty()) continue;
     ++failed;
