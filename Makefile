@@ -1,12 +1,21 @@
 # torva: set-up, build, run and test in one place.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# WERROR=ON turns every warning into an error (CI builds so).
+WERROR ?= OFF
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
+CMAKE_FLAGS += -DTORVA_WERROR=$(WERROR)
 
-.PHONY: setup build run test asan both-ways fuzz coverage bench bench-peers clean
+.PHONY: setup check build run test asan both-ways fuzz coverage bench bench-peers clean
 
 setup:
 	@bash scripts/setup.sh
+
+# The rooms of src/ include only the rooms below them, and the code keeps its
+# format (.clang-format).
+check: setup
+	python3 scripts/check_layers.py
+	clang-format-14 --dry-run --Werror $$(git ls-files '*.cpp' '*.h')
 
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
@@ -22,14 +31,14 @@ test: build
 
 # Address and undefined-behaviour sanitizers over the whole test suite.
 asan: setup
-	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTORVA_SANITIZE=ON
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTORVA_SANITIZE=ON -DTORVA_WERROR=$(WERROR)
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
 # The whole test suite with every pre-scanned line also run from its text
 # and the two outcomes compared; any difference ends the test that met it.
 both-ways: setup
-	cmake -S . -B build-both -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVA_BOTH_WAYS=ON
+	cmake -S . -B build-both -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVA_BOTH_WAYS=ON -DTORVA_WERROR=$(WERROR)
 	cmake --build build-both -j $(JOBS)
 	cd build-both && ctest --output-on-failure -j $(JOBS)
 
@@ -37,7 +46,7 @@ both-ways: setup
 # FUZZ_TIME seconds each over its seed corpus; fails on any finding.
 FUZZ_TIME ?= 20
 fuzz: setup
-	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTORVA_FUZZ=ON
+	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTORVA_FUZZ=ON -DTORVA_WERROR=$(WERROR)
 	cmake --build build-fuzz -j $(JOBS)
 	scripts/fuzz.sh $(FUZZ_TIME)
 

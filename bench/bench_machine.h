@@ -5,8 +5,8 @@
 
 #include "commands/command_table.h"
 #include "core/context.h"
-#include "platform/headless_frontend.h"
-#include "platform/machine.h"
+#include "frontends/headless_frontend.h"
+#include "pc/machine.h"
 
 namespace torva {
 

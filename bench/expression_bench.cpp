@@ -7,7 +7,7 @@
 #include "core/context.h"
 #include "lang/expression.h"
 #include "lang/numbers.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace torva {
 namespace {

@@ -36,7 +36,8 @@ void BM_SbmpFullScreen(benchmark::State& state) {
   }
   const std::string dir = tmpl;
   Bench b;
-  for (int y = 0; y < 480; y += 3) b.command("line 0;" + std::to_string(y) + ";639;" + std::to_string(479 - y));
+  for (int y = 0; y < 480; y += 3)
+    b.command("line 0;" + std::to_string(y) + ";639;" + std::to_string(479 - y));
   const std::string line = "sbmp '" + dir + "/pic'";
   for (auto _ : state) {
     b.command(line);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/headless_frontend.h"
+#include "frontends/headless_frontend.h"
 
 namespace torva {
 namespace {

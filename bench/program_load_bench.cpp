@@ -8,9 +8,9 @@
 #include "commands/file_channel.h"
 #include "core/context.h"
 #include "files/program_file.h"
-#include "platform/cp866.h"
-#include "platform/fault.h"
-#include "platform/machine.h"
+#include "pc/cp866.h"
+#include "pc/fault.h"
+#include "pc/machine.h"
 
 namespace torva {
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "core/context.h"
-#include "platform/headless_frontend.h"
-#include "platform/machine.h"
-#include "platform/window_frontend.h"
+#include "frontends/headless_frontend.h"
+#include "frontends/window_frontend.h"
+#include "pc/machine.h"
 #include "shell/run_control.h"
 
 namespace torva {
@@ -104,7 +104,8 @@ void print_loop(benchmark::State& state, Frontend* fe) {
   cx.sh.program.set(5, "esli A << N; @L");
   for (auto _ : state) {
     run_program(cx);
-    if (cx.mem.var[1] != 20000 || !cx.sh.stop_message.empty()) return state.SkipWithError("the loop did not run");
+    if (cx.mem.var[1] != 20000 || !cx.sh.stop_message.empty())
+      return state.SkipWithError("the loop did not run");
   }
   pc.set_frontend(nullptr);
 }

@@ -55,16 +55,16 @@ BENCHMARK(BM_Arrays)->Unit(benchmark::kMillisecond);
 
 void BM_Strings(benchmark::State& state) {
   run(state,
-      {"$2='abababababababababababababababab'", "R=0", "@O", "$1=''", "K=0", "@L", "$1=$1 'ab'",
-       "K=K+1", "esli K << 16; @L", "esli $1|=$2 @X", "R=R+1", "esli R << 1000; @O", "@X"},
+      {"$2='abababababababababababababababab'", "R=0", "@O", "$1=''", "K=0", "@L", "$1=$1 'ab'", "K=K+1",
+       "esli K << 16; @L", "esli $1|=$2 @X", "R=R+1", "esli R << 1000; @O", "@X"},
       1000 * 16, [](Context& cx) { return cx.mem.var['R' - 64] == 1000; });
 }
 BENCHMARK(BM_Strings)->Unit(benchmark::kMillisecond);
 
 void BM_Functions(benchmark::State& state) {
   run(state,
-      {"R=0", "@O", "S=0", "X=1", "@L", "S=S+&SIN(X)+&COS(X)+&SQR(X)+&ATN(X)+&EXP(X/100)+&LOG(X)",
-       "X=X+1", "esli X <= 100; @L", "R=R+1", "esli R << 100; @O"},
+      {"R=0", "@O", "S=0", "X=1", "@L", "S=S+&SIN(X)+&COS(X)+&SQR(X)+&ATN(X)+&EXP(X/100)+&LOG(X)", "X=X+1",
+       "esli X <= 100; @L", "R=R+1", "esli R << 100; @O"},
       100 * 100, [](Context& cx) { return cx.mem.var['S' - 64] > 1359 && cx.mem.var['S' - 64] < 1360; });
 }
 BENCHMARK(BM_Functions)->Unit(benchmark::kMillisecond);

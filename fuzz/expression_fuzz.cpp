@@ -13,8 +13,8 @@
 #include "lang/expression.h"
 #include "lang/simple_expression.h"
 #include "lang/storage.h"
-#include "platform/fault.h"
-#include "platform/machine.h"
+#include "pc/fault.h"
+#include "pc/machine.h"
 
 using namespace torva;
 using torva::fuzz::require;
@@ -23,11 +23,21 @@ namespace {
 
 bool expression_error(int n) {
   switch (n) {
-    case 0: case 1: case 2: case 3: case 5: case 6: case 7: case 8: case 9: case 10: case 11:
-    case 14: case 15: case 28:
-      return true;
-    default:
-      return false;
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 14:
+    case 15:
+    case 28: return true;
+    default: return false;
   }
 }
 bool simple_error(int n) { return n == 0 || n == 3 || n == 9 || n == 11; }
@@ -58,8 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     cx.sh.error_number = 0;
     evaluate_expression(cx, text, start);
     require(expression_error(cx.sh.error_number), "evaluator: undocumented error number", input);
-    require(cx.sh.error_column >= 1 && cx.sh.error_column <= len + 4, "evaluator: error column",
-            input);
+    require(cx.sh.error_column >= 1 && cx.sh.error_column <= len + 4, "evaluator: error column", input);
   } catch (const Fault& f) {
     require(arithmetic_fault(f), "evaluator: unexpected fault", input);
   }
@@ -69,8 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     cx.sh.error_column = 0;
     evaluate_simple(cx, text);
     require(simple_error(cx.sh.error_number), "simple: undocumented error number", input);
-    require(cx.sh.error_column >= 1 && cx.sh.error_column <= len + 1, "simple: error column",
-            input);
+    require(cx.sh.error_column >= 1 && cx.sh.error_column <= len + 1, "simple: error column", input);
   } catch (const Fault& f) {
     require(arithmetic_fault(f), "simple: unexpected fault", input);
   }

@@ -8,13 +8,13 @@
 #include <utility>
 
 #include "commands/command_table.h"
+#include "host/host_files.h"
 #include "lang/error_report.h"
 #include "lang/fault_text.h"
 #include "lang/memory.h"
-#include "platform/cp866.h"
-#include "platform/fault.h"
-#include "platform/host_files.h"
-#include "platform/machine.h"
+#include "pc/cp866.h"
+#include "pc/fault.h"
+#include "pc/machine.h"
 #include "shell/startup.h"
 
 namespace torva::fuzz {
@@ -97,8 +97,8 @@ void prepare(Context& cx) {
   for (int i = 1; i <= 26; ++i) cx.mem.var[size_t(i)] = float(i % 7) - 2;
   cx.mem.var[25] = 1e30f;  // Y: near the top of the float range
   cx.mem.var[26] = -1e-30f;
-  const char* const strings[] = {"0.5",  "DATA.TXT", "hello", "a*2+i", "F1.MRT",
-                                 "*.*",  "Привет",   "",      "12,5",  "X"};
+  const char* const strings[] = {"0.5", "DATA.TXT", "hello", "a*2+i", "F1.MRT",
+                                 "*.*", "Привет",   "",      "12,5",  "X"};
   for (size_t i = 0; i < 10; ++i) cx.mem.str[i] = ru(strings[i]);
 
   ArrayGroup1D& a = cx.mem.a1;  // A and B of 5
@@ -136,8 +136,7 @@ bool stays_in_scratch(std::string_view line) {
   bool names_files = false;
   for (const char* w : host_words) names_files = names_files || word == w;
   if (!names_files) return true;
-  return line.find_first_of("\\/:") == std::string_view::npos &&
-         line.find("..") == std::string_view::npos;
+  return line.find_first_of("\\/:") == std::string_view::npos && line.find("..") == std::string_view::npos;
 }
 
 bool known_message(const std::string& m) {

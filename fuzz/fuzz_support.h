@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/context.h"
-#include "platform/headless_frontend.h"
+#include "frontends/headless_frontend.h"
 
 namespace torva::fuzz {
 

@@ -11,8 +11,8 @@
 #include "core/context.h"
 #include "files/help_viewer.h"
 #include "fuzz_support.h"
-#include "platform/fault.h"
-#include "platform/machine.h"
+#include "pc/fault.h"
+#include "pc/machine.h"
 #include "shell/startup.h"
 
 using namespace torva;

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "frontends/headless_frontend.h"
 #include "fuzz_support.h"
-#include "platform/headless_frontend.h"
 
 using namespace torva;
 using torva::fuzz::require;
@@ -38,7 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   require(again.size() == keys.size(), "line ends changed the keys", input);
   for (size_t i = 0; i < keys.size(); ++i)
-    require(again[i].key == keys[i].key && again[i].now == keys[i].now, "line ends changed the keys",
-            input);
+    require(again[i].key == keys[i].key && again[i].now == keys[i].now, "line ends changed the keys", input);
   return 0;
 }

@@ -10,8 +10,8 @@
 
 #include "core/context.h"
 #include "fuzz_support.h"
-#include "platform/fault.h"
-#include "platform/machine.h"
+#include "pc/fault.h"
+#include "pc/machine.h"
 #include "shell/run_control.h"
 
 using namespace torva;
@@ -31,8 +31,8 @@ void expect_storage_in_shape(const Context& cx, std::string_view input) {
     require(l.size() == size_t(Storage::kTextWidth), "text table line width", input);
   for (const std::string& s : m.str) require(s.size() <= 32767, "string length", input);
   require(m.a1.block.size() == size_t(m.a1.members) * size_t(m.a1.length), "1-D group size", input);
-  require(m.a2.block.size() == size_t(m.a2.members) * size_t(m.a2.rows) * size_t(m.a2.cols),
-          "2-D group size", input);
+  require(m.a2.block.size() == size_t(m.a2.members) * size_t(m.a2.rows) * size_t(m.a2.cols), "2-D group size",
+          input);
   require(!cx.fault_active, "fault handler left active", input);
 }
 
@@ -53,8 +53,8 @@ void run(std::string_view line, std::string_view keys, std::string_view input, S
             "session ended with an unknown message", input);
     return;
   }
-  require(cx.sh.stop_message.empty() || fuzz::known_message(cx.sh.stop_message),
-          "unknown stop message", input);
+  require(cx.sh.stop_message.empty() || fuzz::known_message(cx.sh.stop_message), "unknown stop message",
+          input);
   require(cx.sh.current_line >= 0 && cx.sh.current_line <= kProgramLines, "current line", input);
   expect_storage_in_shape(cx, input);
 }

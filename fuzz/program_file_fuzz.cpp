@@ -14,8 +14,8 @@
 #include "core/context.h"
 #include "files/program_file.h"
 #include "fuzz_support.h"
-#include "platform/fault.h"
-#include "platform/machine.h"
+#include "pc/fault.h"
+#include "pc/machine.h"
 
 using namespace torva;
 using torva::fuzz::require;
@@ -70,8 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   require(loaded_from_file == loaded, "the file loads unlike its bytes", input);
   require(from_file.sh.program == in_memory.sh.program, "the file loads unlike its bytes", input);
-  require(from_file.sh.file_form == in_memory.sh.file_form, "the file's form differs from its bytes'",
-          input);
+  require(from_file.sh.file_form == in_memory.sh.file_form, "the file's form differs from its bytes'", input);
   if (!loaded) return 0;
 
   // Saved in the form it was read in, it loads with the same text, in the same form.

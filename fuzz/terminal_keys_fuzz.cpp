@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "frontends/terminal_keys.h"
 #include "fuzz_support.h"
-#include "platform/terminal_keys.h"
 
 using namespace torva;
 using torva::fuzz::require;

@@ -7,6 +7,7 @@ packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev z
 packages+=(console-setup-linux)  # the PSF console font the built-in 8x16 font is generated from
 packages+=(libncurses-dev)  # terminfo (libtinfo): what the terminal's Backspace sends
 packages+=(libvterm-dev)    # the screen of a host command run on a pseudo-terminal (dosc)
+packages+=(python3 clang-format-14)  # make check: the rooms' includes and the format
 packages+=(tmux)            # tests that play a real terminal (skipped without it)
 packages+=(clang libclang-rt-14-dev gcovr)  # make fuzz (libFuzzer), make coverage
 packages+=(libsdl2-dev)  # the window frontend and its sound

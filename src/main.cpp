@@ -12,17 +12,17 @@
 #include <vector>
 
 #include "core/context.h"
-#include "platform/bmp_file.h"
-#include "platform/fault.h"
-#include "platform/headless_frontend.h"
-#include "platform/host_files.h"
-#include "platform/key_script_file.h"
-#include "platform/machine.h"
-#include "platform/options.h"
-#include "platform/sdl_module.h"
-#include "platform/terminal_frontend.h"
-#include "shell/recovery.h"
+#include "frontends/headless_frontend.h"
+#include "frontends/key_script_file.h"
+#include "frontends/sdl_module.h"
+#include "frontends/terminal_frontend.h"
+#include "host/bmp_writer.h"
+#include "host/host_files.h"
+#include "host/options.h"
+#include "pc/fault.h"
+#include "pc/machine.h"
 #include "shell/close_request.h"
+#include "shell/recovery.h"
 #include "shell/services.h"
 #include "shell/startup.h"
 
@@ -85,14 +85,14 @@ int main(int argc, char** argv) {
     }
   }
   switch (kind) {
-    case ScreenKind::window:
-      break;
+    case ScreenKind::window: break;
     case ScreenKind::terminal:
       frontend = make_terminal_frontend(TerminalOptions{o.centre, o.mute}, sound());
       if (!frontend)
-        return complain("экрану terminal нужен терминал на стандартном вводе и выводе; "
-                        "без терминала используйте --screen=headless",
-                        kUsageError);
+        return complain(
+            "экрану terminal нужен терминал на стандартном вводе и выводе; "
+            "без терминала используйте --screen=headless",
+            kUsageError);
       break;
     case ScreenKind::headless: {
       std::string text, error;
@@ -153,7 +153,8 @@ int main(int argc, char** argv) {
         try {
           write_bmp_file(dump_file + ".bmp", pc.graphics, cx->gfx.palette);
         } catch (const Fault&) {
-          if (internal.empty()) internal = "не удаётся записать снимок графического экрана в " + dump_file + ".bmp";
+          if (internal.empty())
+            internal = "не удаётся записать снимок графического экрана в " + dump_file + ".bmp";
           status = kInternalError;
         }
       }

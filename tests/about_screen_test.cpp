@@ -7,10 +7,10 @@
 #include <string>
 
 #include "core/context.h"
+#include "frontends/headless_frontend.h"
 #include "home_sizes.h"
-#include "platform/cp866.h"
-#include "platform/headless_frontend.h"
-#include "platform/machine.h"
+#include "pc/cp866.h"
+#include "pc/machine.h"
 #include "shell/about_screen.h"
 #include "shell/startup.h"
 

@@ -7,7 +7,7 @@
 #include "command_fixture.h"
 #include "lang/expression.h"
 #include "lang/memory.h"
-#include "platform/fault.h"
+#include "pc/fault.h"
 
 namespace torva {
 namespace {
@@ -29,9 +29,8 @@ TEST(SizeCommandTextTable, DeclaresBlankLines) {
   struct Case {
     const char* line;
     int lines;  // 0 when refused with error 14 at column 6
-  } cases[] = {{"size 10", 10}, {"size 850", 850}, {"size 1", 1},   {"size 5.5", 6},
-               {"size 2*N", 8}, {"size 851", 0},   {"size 0", 0},   {"size -3", 0},
-               {"size 850.4", 0}, {"size 0.6", 0}};
+  } cases[] = {{"size 10", 10}, {"size 850", 850}, {"size 1", 1},  {"size 5.5", 6},   {"size 2*N", 8},
+               {"size 851", 0}, {"size 0", 0},     {"size -3", 0}, {"size 850.4", 0}, {"size 0.6", 0}};
   for (const Case& c : cases) {
     CommandBench b;
     b.cx.mem.var[L('N')] = 4;
@@ -151,15 +150,12 @@ TEST(SizeCommandArrays, FaultsAndTheDiscardedGroup) {
     int error, column;
     bool discarded;  // the old group of that dimension is gone
   } cases[] = {
-      {"size [0] A", 13, 7, false},        {"size [32001] A", 13, 7, false},
-      {"size [0.6] A", 13, 7, false},      {"size [-1,4] M", 13, 7, false},
-      {"size [3,0] M", 13, 8, false},      {"size [3,32001] M", 13, 8, false},
-      {"size [10 A", 11, 10, false},       {"size [a] A", 3, 8, false},
-      {"size [2+a] A", 3, 10, false},      {"size [] A", 13, 7, false},
-      {"size [", 11, 6, false},            {"size [5]A", 11, 9, true},
-      {"size [10]", 11, 10, true},         {"size [10] ", 11, 10, true},
-      {"size [10] a", 11, 11, true},       {"size [10] A,b", 11, 13, true},
-      {"size [10] A,1", 11, 13, true},     {"size [400] A,B,C", 14, 5, true},
+      {"size [0] A", 13, 7, false},      {"size [32001] A", 13, 7, false}, {"size [0.6] A", 13, 7, false},
+      {"size [-1,4] M", 13, 7, false},   {"size [3,0] M", 13, 8, false},   {"size [3,32001] M", 13, 8, false},
+      {"size [10 A", 11, 10, false},     {"size [a] A", 3, 8, false},      {"size [2+a] A", 3, 10, false},
+      {"size [] A", 13, 7, false},       {"size [", 11, 6, false},         {"size [5]A", 11, 9, true},
+      {"size [10]", 11, 10, true},       {"size [10] ", 11, 10, true},     {"size [10] a", 11, 11, true},
+      {"size [10] A,b", 11, 13, true},   {"size [10] A,1", 11, 13, true},  {"size [400] A,B,C", 14, 5, true},
       {"size [20,30] P,Q", 14, 5, true},
   };
   for (const Case& c : cases) {
@@ -189,9 +185,9 @@ TEST(SizeCommandArrays, CapacityCountsBothGroups) {
   b.cx.sh.memory_budget = 100;
   b.run("size [10,5] M");  // 50
   ASSERT_FALSE(b.failed());
-  b.run("size [50] A");    // 50 + 50
+  b.run("size [50] A");  // 50 + 50
   EXPECT_FALSE(b.failed());
-  b.run("size [51] A");    // 50 + 51
+  b.run("size [51] A");  // 50 + 51
   EXPECT_EQ(b.error(), 14);
   EXPECT_EQ(b.column(), 5);
 }
@@ -264,11 +260,11 @@ TEST(SortCommand, Faults) {
     float n;
     int error, column;
   } cases[] = {
-      {"sort A;N", 3, 11, 8},       {"sort A;N;D ", 3, 11, 11},  {"sort B;N;D", 3, 15, 6},
-      {"sort a;N;D", 3, 15, 6},     {"sort A;n;D", 3, 3, 8},     {"sort A;N;d", 3, 3, 10},
-      {"sort A;N;D", 0, 13, 8},     {"sort A;N;D", 4, 13, 8},    {"sort A;N;D", 0.5f, 13, 8},
-      {"sort $;N;D", 4, 13, 8},     {"sort A;N;D", 3.5f, 13, 8}, {"sort A;N;d", 4, 13, 8},
-      {"sort 1;N;D", 3, 15, 6},     {"sort B;n;d", 3, 15, 6},    {"sort", 3, 11, 4},
+      {"sort A;N", 3, 11, 8},   {"sort A;N;D ", 3, 11, 11},  {"sort B;N;D", 3, 15, 6},
+      {"sort a;N;D", 3, 15, 6}, {"sort A;n;D", 3, 3, 8},     {"sort A;N;d", 3, 3, 10},
+      {"sort A;N;D", 0, 13, 8}, {"sort A;N;D", 4, 13, 8},    {"sort A;N;D", 0.5f, 13, 8},
+      {"sort $;N;D", 4, 13, 8}, {"sort A;N;D", 3.5f, 13, 8}, {"sort A;N;d", 4, 13, 8},
+      {"sort 1;N;D", 3, 15, 6}, {"sort B;n;d", 3, 15, 6},    {"sort", 3, 11, 4},
   };
   for (const Case& c : cases) {
     CommandBench b;
@@ -289,8 +285,11 @@ TEST(ArrayReductions, IndexOfExtremesAndSum) {
     std::vector<float> a;
     float v;
   } cases[] = {
-      {"mina A;V", {5, 1, 7, 1}, 2},   {"maxa A;V", {2, 9, 9}, 2},  {"mina A;V", {4}, 1},
-      {"maxa A;V", {-3, -2, -2}, 2},   {"suma A;V", {1, 2, 3.5f}, 6.5f},
+      {"mina A;V", {5, 1, 7, 1}, 2},
+      {"maxa A;V", {2, 9, 9}, 2},
+      {"mina A;V", {4}, 1},
+      {"maxa A;V", {-3, -2, -2}, 2},
+      {"suma A;V", {1, 2, 3.5f}, 6.5f},
       {"suma A;V and more", {1e8f, 1, 1}, 1e8f},  // single precision, added in order
       {"mina A;A", {3, 2}, 2},
   };
@@ -310,9 +309,9 @@ TEST(ArrayReductions, Faults) {
   struct Case {
     const char* line;
     int error, column;
-  } cases[] = {{"mina A;", 11, 7}, {"suma A", 11, 6}, {"maxa", 11, 4}, {"mina 1;V", 3, 6},
-               {"mina B;V", 15, 6}, {"suma A;v", 3, 8}, {"maxa a;V", 3, 6},
-               {"mina B;v", 15, 6}, {"maxa a;v", 3, 6}, {"suma A;1", 3, 8}};
+  } cases[] = {{"mina A;", 11, 7},  {"suma A", 11, 6},  {"maxa", 11, 4},    {"mina 1;V", 3, 6},
+               {"mina B;V", 15, 6}, {"suma A;v", 3, 8}, {"maxa a;V", 3, 6}, {"mina B;v", 15, 6},
+               {"maxa a;v", 3, 6},  {"suma A;1", 3, 8}};
   for (const Case& c : cases) {
     CommandBench b;
     b.make_array('A', {1, 2});
@@ -341,9 +340,8 @@ TEST(IncrDecr, IncrAndDecr) {
     float a, b;  // A and B afterwards (start 1 and 5)
     int error, column;
   } cases[] = {
-      {"incr A", 2, 5, 0, 0},   {"decr A", 0, 5, 0, 0},    {"incr A,B", 2, 5, 0, 0},
-      {"decr B;A", 1, 4, 0, 0}, {"incr A ", 2, 5, 0, 0},   {"incr a", 1, 5, 3, 6},
-      {"incr A,b", 1, 5, 3, 8}, {"decr 1", 1, 5, 3, 6},
+      {"incr A", 2, 5, 0, 0},  {"decr A", 0, 5, 0, 0}, {"incr A,B", 2, 5, 0, 0}, {"decr B;A", 1, 4, 0, 0},
+      {"incr A ", 2, 5, 0, 0}, {"incr a", 1, 5, 3, 6}, {"incr A,b", 1, 5, 3, 8}, {"decr 1", 1, 5, 3, 6},
   };
   for (const Case& c : cases) {
     CommandBench b;

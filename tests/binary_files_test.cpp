@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "commands/file_channel.h"
 #include "command_fixture.h"
+#include "commands/file_channel.h"
 #include "file_test_dir.h"
-#include "platform/fault.h"
+#include "pc/fault.h"
 
 namespace torva {
 namespace {
@@ -42,9 +42,7 @@ struct BinaryFiles : ::testing::Test {
   }
   float& var(char c) { return b.cx.mem.var[size_t(L(c))]; }
   float& el(char letter, int i) { return b.cx.mem.a1.at(b.cx.mem.a1.slot[size_t(L(letter))], i); }
-  float& el2(char letter, int r, int c) {
-    return b.cx.mem.a2.at(b.cx.mem.a2.slot[size_t(L(letter))], r, c);
-  }
+  float& el2(char letter, int r, int c) { return b.cx.mem.a2.at(b.cx.mem.a2.slot[size_t(L(letter))], r, c); }
   std::vector<float> array(char letter) {
     std::vector<float> v;
     for (int i = 1; i <= b.cx.mem.a1.length; ++i) v.push_back(el(letter, i));
@@ -70,12 +68,11 @@ TEST_F(BinaryFiles, GetfDecodesEachWidth) {
     float value;
   };
   const Case cases[] = {
-      {"getf 'f.bin' X;1;0", 65},     {"getf 'f.bin' X;1;1", 255},
-      {"getf 'f.bin' X;2;2", -2},     {"getf 'f.bin' X;4;4", 1.5f},
-      {"getf 'f.bin' X;2;6", 16320},  // the last two bytes, 0x3FC0
-      {"getf 'f.bin' X;2;0", -191},   // 0xFF41
-      {"getf 'f.bin' X;1;2.5", 254},  // the offset rounds half to even
-      {"getf 'f.bin' X;1;1;99", 255}, // a step is read and not used
+      {"getf 'f.bin' X;1;0", 65},     {"getf 'f.bin' X;1;1", 255},   {"getf 'f.bin' X;2;2", -2},
+      {"getf 'f.bin' X;4;4", 1.5f},   {"getf 'f.bin' X;2;6", 16320},  // the last two bytes, 0x3FC0
+      {"getf 'f.bin' X;2;0", -191},                                   // 0xFF41
+      {"getf 'f.bin' X;1;2.5", 254},                                  // the offset rounds half to even
+      {"getf 'f.bin' X;1;1;99", 255},                                 // a step is read and not used
   };
   for (const Case& c : cases) {
     var('X') = 0;
@@ -91,7 +88,7 @@ TEST_F(BinaryFiles, GetfOffsetsAndWidthChecks) {
   refused("getf 'f.bin' X;4;6", 22, 18);  // only two bytes remain
   refused("getf 'f.bin' X;1;8", 19, 5);
   refused("getf 'f.bin' X;1;-1", 19, 5);
-  refused("getf 'f.bin' X;4", 19, 5);     // a missing offset is -1
+  refused("getf 'f.bin' X;4", 19, 5);  // a missing offset is -1
   refused("getf 'f.bin' X;4;", 19, 5);
   refused("getf 'f.bin' X;3;0", 13, 16);
   refused("getf 'f.bin' X;0;0", 13, 16);
@@ -101,8 +98,7 @@ TEST_F(BinaryFiles, GetfOffsetsAndWidthChecks) {
 
 TEST_F(BinaryFiles, AnEmptyFileHasNoOffsetToReadAndAMissingOneIsCreated) {
   dir.put("e.bin", "");
-  for (const char* l : {"getf 'e.bin' X;1;0", "getf 'e.bin' $1;1;0", "getf 'e.bin' X;1;1"})
-    refused(l, 19, 5);
+  for (const char* l : {"getf 'e.bin' X;1;0", "getf 'e.bin' $1;1;0", "getf 'e.bin' X;1;1"}) refused(l, 19, 5);
   refused("getf 'new.bin' X;1;0", 19, 5);
   EXPECT_TRUE(dir.exists("new.bin"));
   EXPECT_EQ(dir.get("new.bin"), "");
@@ -120,9 +116,12 @@ TEST_F(BinaryFiles, ArgumentErrorsComeBeforeTheFileIsOpened) {
     int error, column;
   };
   const Case cases[] = {
-      {"getf 'n' X", 11, 10},           // at most ten characters
+      {"getf 'n' X", 11, 10},  // at most ten characters
       {"getf 'no.bin' x;1;0", 3, 15},
-      {"getf 'no.bin' " "\x8f" ";1;0", 3, 15},  // a Cyrillic letter comes after "A"
+      {"getf 'no.bin' "
+       "\x8f"
+       ";1;0",
+       3, 15},  // a Cyrillic letter comes after "A"
       {"getf 'no.bin' 1x;1;0", 3, 16},
       {"getf 'no.bin' 1Q;1;0", 15, 16},
       {"getf 'no.bin' 2A;1;0", 15, 16},
@@ -131,7 +130,7 @@ TEST_F(BinaryFiles, ArgumentErrorsComeBeforeTheFileIsOpened) {
       {"getf 'no.bin' #1;1;0", 3, 16},
       {"getf 'no.bin' X;3;0", 13, 17},
       {"putf 'no.bin' 1A;5;0;5", 13, 18},
-      {"putf 'no.bin' X", 19, 16},      // no ";" ends the width
+      {"putf 'no.bin' X", 19, 16},  // no ";" ends the width
   };
   for (const Case& c : cases) {
     b.run(c.line);
@@ -149,9 +148,9 @@ TEST_F(BinaryFiles, GetfOneDimensionalArrayBySteps) {
   EXPECT_EQ(b.cx.mem.a1.length, 3);
   EXPECT_EQ(array('A'), (std::vector<float>{1, 2, 3}));
   EXPECT_EQ(array('B'), (std::vector<float>{100, 200, 300}));  // kept in place
-  refused("getf 't.bin' 1A;2;0;1", 19, 21);  // step below the width
-  refused("getf 't.bin' 1A;2;0", 19, 19);    // a missing step is -1
-  refused("getf 't.bin' 1A;4;8;4", 22, 21);  // not one element fits
+  refused("getf 't.bin' 1A;2;0;1", 19, 21);                    // step below the width
+  refused("getf 't.bin' 1A;2;0", 19, 19);                      // a missing step is -1
+  refused("getf 't.bin' 1A;4;8;4", 22, 21);                    // not one element fits
   EXPECT_EQ(b.cx.mem.a1.length, 3);
   ok("getf 't.bin' 1A;1;4;99999");  // a step past the end reads one element
   EXPECT_EQ(b.cx.mem.a1.length, 1);
@@ -230,10 +229,10 @@ TEST_F(BinaryFiles, PutfRangesAndOffsets) {
     int error, column;
   };
   const Case cases[] = {
-      {256, "putf 'p.bin' X;1;0", 23, 18},   {-1, "putf 'p.bin' X;1;0", 23, 18},
-      {-.4f, "putf 'p.bin' X;1;0", 23, 18},  {32768, "putf 'p.bin' X;2;0", 23, 18},
+      {256, "putf 'p.bin' X;1;0", 23, 18},    {-1, "putf 'p.bin' X;1;0", 23, 18},
+      {-.4f, "putf 'p.bin' X;1;0", 23, 18},   {32768, "putf 'p.bin' X;2;0", 23, 18},
       {-32769, "putf 'p.bin' X;2;0", 23, 18}, {1, "putf 'p.bin' X;1;5", 19, 5},
-      {1, "putf 'p.bin' X;1;-1", 19, 5},     {1, "putf 'p.bin' X;1", 19, 5},
+      {1, "putf 'p.bin' X;1;-1", 19, 5},      {1, "putf 'p.bin' X;1", 19, 5},
   };
   for (const Case& c : cases) {
     var('X') = c.value;
@@ -323,7 +322,9 @@ TEST_F(BinaryFiles, AReadOnlyFileIsReadButNotWritten) {
 TEST_F(BinaryFiles, ARunningProgramCanBeInspected) {
   // The test program itself: the system refuses to open it for writing.
   ok("getf '/proc/self/exe' $1;4;0");
-  EXPECT_EQ(b.cx.mem.str[1], "\x7f" "ELF");
+  EXPECT_EQ(b.cx.mem.str[1],
+            "\x7f"
+            "ELF");
   ok("getf '/proc/self/exe' X;1;1");
   EXPECT_EQ(var('X'), 'E');
 }

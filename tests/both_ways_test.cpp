@@ -11,17 +11,17 @@
 #include <vector>
 
 #include "core/context.h"
+#include "frontends/headless_frontend.h"
 #include "lang/expression.h"
 #include "lang/fault_text.h"
 #include "lang/prescan.h"
 #include "lang/prescanned_run.h"
-#include "platform/cp866.h"
-#include "platform/fault.h"
-#include "platform/frontend.h"
-#include "platform/headless_frontend.h"
-#include "platform/machine.h"
-#include "shell/run_control.h"
+#include "pc/cp866.h"
+#include "pc/fault.h"
+#include "pc/frontend.h"
+#include "pc/machine.h"
 #include "screen_rows.h"
+#include "shell/run_control.h"
 
 namespace torva {
 namespace {
@@ -116,7 +116,8 @@ class Generator {
     static const char* const letters[] = {"A", "B", "C", "I", "J", "X", "Z"};
     switch (pick(depth > 2 ? 3 : 8)) {
       case 0: return one(numbers);
-      case 1: case 2: return one(letters);
+      case 1:
+      case 2: return one(letters);
       case 3: return std::string(pick(2) ? "A" : "B") + "[" + index() + "]";
       case 4: return "C[" + index() + "," + index() + "]";
       case 5: return "(" + expression(depth + 1) + ")";
@@ -130,8 +131,8 @@ class Generator {
   }
 
   std::string index() {
-    static const char* const forms[] = {"1", "2", "I", "J", "I+1", "J*2", "3", "2.5", "I-J", "1+1", "@-1",
-                                        "0", "7", "6/I", "3 4", "0/Z", "Z/Z+1"};
+    static const char* const forms[] = {"1",   "2",   "I", "J", "I+1", "J*2", "3",   "2.5",  "I-J",
+                                        "1+1", "@-1", "0", "7", "6/I", "3 4", "0/Z", "Z/Z+1"};
     return one(forms);
   }
 
@@ -155,14 +156,15 @@ class Generator {
     static const char* const cmp[] = {"==", "<<", "<=", ">>", ">=", "|=", "=<"};
     std::string indent(pick(4) == 0 ? pick(3) + 1 : 0, ' ');
     switch (pick(11)) {
-      case 0: case 1: return indent + one(targets) + "=" + expression();
+      case 0:
+      case 1: return indent + one(targets) + "=" + expression();
       case 2: return indent + (pick(2) ? "A[" : "B[") + index() + "]=" + expression();
       case 3: return indent + "C[" + index() + "," + index() + "]=" + expression();
-      case 4: return indent + "esli " + expression() + " " + one(cmp) + " " + expression() + "; " + target(here, n);
+      case 4:
+        return indent + "esli " + expression() + " " + one(cmp) + " " + expression() + "; " + target(here, n);
       case 5:
-        return indent + "esli " + expression() + " " + (pick(2) ? "==" : "|=") + " " +
-               (pick(2) ? "{" : "}") + expression() + "," + expression() + (pick(2) ? "} " : "{ ") +
-               target(here, n);
+        return indent + "esli " + expression() + " " + (pick(2) ? "==" : "|=") + " " + (pick(2) ? "{" : "}") +
+               expression() + "," + expression() + (pick(2) ? "} " : "{ ") + target(here, n);
       case 6: {
         static const char* const rhs[] = {"$2 ", "'ab' ", "$1 ", "''"};
         return indent + "esli $" + std::to_string(pick(4)) + one(cmp) + one(rhs) + target(here, n);
@@ -175,7 +177,8 @@ class Generator {
         return s;
       }
       case 9: {
-        static const char* const other[] = {"!nul", "!one", "!err", "! note", "A = 5", "incr I", "A:2.5", "list A"};
+        static const char* const other[] = {"!nul",  "!one",   "!err",  "! note",
+                                            "A = 5", "incr I", "A:2.5", "list A"};
         return one(other);
       }
       default: return indent + "I=I+1";
@@ -232,7 +235,7 @@ TEST(BothWays, GeneratedProgramsRunAlikeBothWays) {
 
 // Where a run ends and what it leaves, for comparing two runs.
 struct RunEnd {
-  std::vector<uint32_t> numbers;  // the bits of the variables and the elements
+  std::vector<uint32_t> numbers;   // the bits of the variables and the elements
   std::vector<std::string> texts;  // strings, text table, stop message, screen rows
   int current_line = 0, error_number = 0, error_column = 0;
   bool ended = false;
@@ -252,7 +255,8 @@ RunEnd run_end(const Context& cx, bool ended) {
   e.texts.assign(cx.mem.str.begin(), cx.mem.str.end());
   e.texts.insert(e.texts.end(), cx.mem.text_table.begin(), cx.mem.text_table.end());
   e.texts.push_back(cx.sh.stop_message);
-  for (int row = 1; row <= 25; ++row) e.texts.push_back(test::row_utf8(cx.pc.text, cx.pc.text.active_page(), row));
+  for (int row = 1; row <= 25; ++row)
+    e.texts.push_back(test::row_utf8(cx.pc.text, cx.pc.text.active_page(), row));
   e.current_line = cx.sh.current_line;
   e.error_number = cx.sh.error_number;
   e.error_column = cx.sh.error_column;
@@ -289,7 +293,8 @@ TEST(BothWays, TheOrdinaryRunLoopEndsAsTheTextPathDoes) {
       for (const std::string& l : lines) listing += l + "\n";
       FAIL() << "ended at line " << fast.current_line << " (error " << fast.error_number << " at "
              << fast.error_column << "), from the text at line " << text.current_line << " (error "
-             << text.error_number << " at " << text.error_column << "); program:\n" << listing;
+             << text.error_number << " at " << text.error_column << "); program:\n"
+             << listing;
     }
   }
 }
@@ -298,10 +303,25 @@ TEST(BothWays, TheOrdinaryRunLoopEndsAsTheTextPathDoes) {
 // text path: each reports what the line executor reports for its text.
 TEST(BothWays, FailingLinesReportAsFromTheirText) {
   const char* const cases[] = {
-      "A=1/Z",      "A=Z/Z",        "A=B[1]",      "A=2*C[9,1]",         "A[9]=1",
-      "A=&LOG(Z)",  "A=&SQR(-1)",   "A=&ASN(2)",   "A=(-8)^(1/3)",       "A=&ACS(-1-1)",
-      "goto 1001",  "goto -1\\",    "Q[Z]=1",      "A=B[Z+1]",           "  A=1/(Z*2)",
-      "esli Z == 0; 1001", "esli Z << 1/Z; 3", "esli Z == {1,1/Z} 3", "A=0^(0-1)",
+      "A=1/Z",
+      "A=Z/Z",
+      "A=B[1]",
+      "A=2*C[9,1]",
+      "A[9]=1",
+      "A=&LOG(Z)",
+      "A=&SQR(-1)",
+      "A=&ASN(2)",
+      "A=(-8)^(1/3)",
+      "A=&ACS(-1-1)",
+      "goto 1001",
+      "goto -1\\",
+      "Q[Z]=1",
+      "A=B[Z+1]",
+      "  A=1/(Z*2)",
+      "esli Z == 0; 1001",
+      "esli Z << 1/Z; 3",
+      "esli Z == {1,1/Z} 3",
+      "A=0^(0-1)",
   };
   for (const char* line : cases) {
     Watchdog fe(1000);
@@ -380,28 +400,48 @@ TEST(Prescan, CoversTheCommonShapesAndLeavesTheRest) {
     const char* line;
     K kind;
   } cases[] = {
-      {"", K::kBlank},                      {"   ", K::kBlank},
-      {"! note", K::kComment},              {"@L", K::kComment},
-      {"!nul", K::kComment},                {"A=A+1", K::kAssignment},
-      {"  a=b*2", K::kAssignment},          {"S=S+I*2", K::kAssignment},
-      {"A[I]=A[I]+B[I]*2", K::kAssignment}, {"C[I,J]=&SIN(X)^2+(1-Y)/3", K::kAssignment},
-      {"A=-(B)", K::kAssignment},           {"esli I << N; @L", K::kEsli},
-      {"ESLI X == {0,10} @L", K::kEsli},    {"esli X |= }0,1{ 5\\", K::kEsli},
-      {"esli $1|=$2 @L", K::kEsli},         {"esli $3<<'M' 2", K::kEsli},
-      {"goto @L", K::kGoto},                {"goto -2\\", K::kGoto},
-      {"$1=$1 'ab'", K::kString},           {"$1='A'+X", K::kString},
+      {"", K::kBlank},
+      {"   ", K::kBlank},
+      {"! note", K::kComment},
+      {"@L", K::kComment},
+      {"!nul", K::kComment},
+      {"A=A+1", K::kAssignment},
+      {"  a=b*2", K::kAssignment},
+      {"S=S+I*2", K::kAssignment},
+      {"A[I]=A[I]+B[I]*2", K::kAssignment},
+      {"C[I,J]=&SIN(X)^2+(1-Y)/3", K::kAssignment},
+      {"A=-(B)", K::kAssignment},
+      {"esli I << N; @L", K::kEsli},
+      {"ESLI X == {0,10} @L", K::kEsli},
+      {"esli X |= }0,1{ 5\\", K::kEsli},
+      {"esli $1|=$2 @L", K::kEsli},
+      {"esli $3<<'M' 2", K::kEsli},
+      {"goto @L", K::kGoto},
+      {"goto -2\\", K::kGoto},
+      {"$1=$1 'ab'", K::kString},
+      {"$1='A'+X", K::kString},
       // Left to the text path: odd mechanics, randomness, fills, other forms,
       // errors it would report, commands it does not know.
-      {"A=2*-3", K::kText},                 {"A=2 3", K::kText},
-      {"A=&RAN#", K::kText},                {"A[]=?*?", K::kText},
-      {"A = 5", K::kText},                  {"a=b[i]", K::kAssignment},
-      {"A[i]=1", K::kText},                 {"A=B C", K::kText},
-      {"A:2.5", K::kText},                  {"X#$3", K::kText},
-      {"esli i << n; @L", K::kText},        {"esli A << 5 @L", K::kText},
-      {"goto @M", K::kText},                {"goto @D", K::kText},
-      {"esli A <= {1,5} @L", K::kText},     {"$1=%DATE", K::kText},
-      {"$A='x'", K::kText},                 {"$1[2]=66", K::kText},
-      {"list A", K::kText},                 {"1=2", K::kText},
+      {"A=2*-3", K::kText},
+      {"A=2 3", K::kText},
+      {"A=&RAN#", K::kText},
+      {"A[]=?*?", K::kText},
+      {"A = 5", K::kText},
+      {"a=b[i]", K::kAssignment},
+      {"A[i]=1", K::kText},
+      {"A=B C", K::kText},
+      {"A:2.5", K::kText},
+      {"X#$3", K::kText},
+      {"esli i << n; @L", K::kText},
+      {"esli A << 5 @L", K::kText},
+      {"goto @M", K::kText},
+      {"goto @D", K::kText},
+      {"esli A <= {1,5} @L", K::kText},
+      {"$1=%DATE", K::kText},
+      {"$A='x'", K::kText},
+      {"$1[2]=66", K::kText},
+      {"list A", K::kText},
+      {"1=2", K::kText},
       {"A=((((((((((((((((((((((1))))))))))))))))))))))", K::kText},
   };
   for (const Case& c : cases) EXPECT_EQ(int(build_line_plan(cx, c.line).kind), int(c.kind)) << c.line;
@@ -418,13 +458,24 @@ TEST(Prescan, TheCommonestLinesRunInTheLoopItself) {
     R run;
     double addend;
   } cases[] = {
-      {"", R::kBlank, 0},          {"@L", R::kComment, 0},        {"!one", R::kComment, 0},
-      {"I=I+1", R::kAddToVariable, 1}, {"X=Y-2.5", R::kAddToVariable, -2.5}, {"X=X+-1", R::kOther, 0},
-      {"I=1+I", R::kVariable, 0},  {"S=S+I*2", R::kVariable, 0},  {"A=B*2", R::kVariable, 0},
-      {"A[I]=A[I]+1", R::kElement, 0}, {"C[I,J]=1", R::kOther, 0},
-      {"esli I << N; @L", R::kCompareJump, 0}, {"esli I << N; 3", R::kOther, 0},
-      {"esli X == {0,1} @L", R::kOther, 0},  {"goto @L", R::kLabelJump, 0}, {"goto 3", R::kOther, 0},
-      {"$1=$1 'ab'", R::kOther, 0}, {"list A", R::kOther, 0},
+      {"", R::kBlank, 0},
+      {"@L", R::kComment, 0},
+      {"!one", R::kComment, 0},
+      {"I=I+1", R::kAddToVariable, 1},
+      {"X=Y-2.5", R::kAddToVariable, -2.5},
+      {"X=X+-1", R::kOther, 0},
+      {"I=1+I", R::kVariable, 0},
+      {"S=S+I*2", R::kVariable, 0},
+      {"A=B*2", R::kVariable, 0},
+      {"A[I]=A[I]+1", R::kElement, 0},
+      {"C[I,J]=1", R::kOther, 0},
+      {"esli I << N; @L", R::kCompareJump, 0},
+      {"esli I << N; 3", R::kOther, 0},
+      {"esli X == {0,1} @L", R::kOther, 0},
+      {"goto @L", R::kLabelJump, 0},
+      {"goto 3", R::kOther, 0},
+      {"$1=$1 'ab'", R::kOther, 0},
+      {"list A", R::kOther, 0},
   };
   for (const Case& c : cases) {
     LinePlan p = build_line_plan(cx, c.line);

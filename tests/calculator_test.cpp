@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "core/context.h"
-#include "platform/fault.h"
-#include "platform/headless_frontend.h"
-#include "platform/machine.h"
+#include "frontends/headless_frontend.h"
+#include "pc/fault.h"
+#include "pc/machine.h"
 
 namespace torva {
 namespace {
@@ -37,9 +37,7 @@ class SnoopFrontend : public HeadlessFrontend {
 };
 
 struct Bench {
-  explicit Bench(std::string_view keys) : fe(parse_key_script(keys)), pc(&fe), cx(pc) {
-    fe.attach(pc);
-  }
+  explicit Bench(std::string_view keys) : fe(parse_key_script(keys)), pc(&fe), cx(pc) { fe.attach(pc); }
   // Runs the editor's calculator (row 1, column 64, blue on cyan) on new keys.
   int open(std::string_view keys) {
     fe = SnoopFrontend(parse_key_script(keys));
@@ -88,21 +86,31 @@ TEST_P(CalculatorKeys, DisplayAfterEachKey) {
 INSTANTIATE_TEST_SUITE_P(
     Sequences, CalculatorKeys,
     ::testing::Values(
-        KeyCase{"each operator applies the one before it", "12+3*2<Enter>",
-                {" 1", " 12", " 12", " 3", " 15", " 2", " 30"}, 30},
-        KeyCase{"a second operator only replaces the pending one", "5++3<Enter>",
-                {" 5", " 5", " 5", " 3", " 8"}, 8},
+        KeyCase{"each operator applies the one before it",
+                "12+3*2<Enter>",
+                {" 1", " 12", " 12", " 3", " 15", " 2", " 30"},
+                30},
+        KeyCase{"a second operator only replaces the pending one",
+                "5++3<Enter>",
+                {" 5", " 5", " 5", " 3", " 8"},
+                8},
         KeyCase{"operator replaced by another", "7+*2<Enter>", {" 7", " 7", " 7", " 2", " 14"}, 14},
         KeyCase{"subtraction to a negative", "3-5<Enter>", {" 3", " 3", " 5", "-2"}, -2},
         KeyCase{"division", "7/2<Enter>", {" 7", " 7", " 2", " 3.5"}, 3.5f},
-        KeyCase{"a fraction has no zero before its point", "1/3<Enter>",
-                {" 1", " 1", " 3", " .3333333"}, 1.0f / 3},
-        KeyCase{"Enter clears the pending operator", "4*2<Enter>3<Enter>",
-                {" 4", " 4", " 2", " 8", " 3", " 3"}, 3},
-        KeyCase{"division by zero beeps and keeps the zero", "5/0<Enter>", {" 5", " 5", " 0", " 0"},
-                0, 1},
-        KeyCase{"the operator after a division by zero goes on", "5/0+4<Enter>",
-                {" 5", " 5", " 0", " 0", " 4", " 4"}, 4, 1},
+        KeyCase{"a fraction has no zero before its point",
+                "1/3<Enter>",
+                {" 1", " 1", " 3", " .3333333"},
+                1.0f / 3},
+        KeyCase{"Enter clears the pending operator",
+                "4*2<Enter>3<Enter>",
+                {" 4", " 4", " 2", " 8", " 3", " 3"},
+                3},
+        KeyCase{"division by zero beeps and keeps the zero", "5/0<Enter>", {" 5", " 5", " 0", " 0"}, 0, 1},
+        KeyCase{"the operator after a division by zero goes on",
+                "5/0+4<Enter>",
+                {" 5", " 5", " 0", " 0", " 4", " 4"},
+                4,
+                1},
         KeyCase{"square root", "9k", {" 9", " 3"}, 3},
         KeyCase{"square root, capital key", "2K", {" 2", " 1.414214"}, 1.4142135f},
         KeyCase{"no square root of zero", "0k", {" 0", " 0"}, 0},
@@ -113,27 +121,41 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"blank clears", "12 ", {" 1", " 12", " 0"}, 0},
         KeyCase{"C clears", "12c", {" 1", " 12", " 0"}, 0},
         KeyCase{"decimal point", "1.5*2<Enter>", {" 1", " 1.", " 1.5", " 1.5", " 2", " 3"}, 3},
-        KeyCase{"a point after an operator is dropped by the next digit", "2+.5<Enter>",
-                {" 2", " 2", " 2.", " 5", " 7"}, 7},
-        KeyCase{"a comma ends the reading of the number", "1,5+1<Enter>",
-                {" 1", " 1,", " 1,5", " 1", " 1", " 2"}, 2},
-        KeyCase{"Backspace drops characters down to two", "123<Bksp><Bksp><Bksp>",
-                {" 1", " 12", " 123", " 12", " 1", " 1"}, 1},
-        KeyCase{"Backspace reads the edited text without reshaping it", "1.50<Bksp><Bksp>",
-                {" 1", " 1.", " 1.5", " 1.50", " 1.5", " 1."}, 1},
-        KeyCase{"Backspace on a result", "1000000*1000000*1000000<Enter><Bksp>",
-                {" 1", " 10", " 100", " 1000", " 10000", " 100000", " 1000000", " 1000000", " 1",
-                 " 10", " 100", " 1000", " 10000", " 100000", " 1000000", " 1E+12", " 1",
-                 " 10", " 100", " 1000", " 10000", " 100000", " 1000000", " 1E+18", " 1E+1"},
+        KeyCase{"a point after an operator is dropped by the next digit",
+                "2+.5<Enter>",
+                {" 2", " 2", " 2.", " 5", " 7"},
+                7},
+        KeyCase{"a comma ends the reading of the number",
+                "1,5+1<Enter>",
+                {" 1", " 1,", " 1,5", " 1", " 1", " 2"},
+                2},
+        KeyCase{"Backspace drops characters down to two",
+                "123<Bksp><Bksp><Bksp>",
+                {" 1", " 12", " 123", " 12", " 1", " 1"},
+                1},
+        KeyCase{"Backspace reads the edited text without reshaping it",
+                "1.50<Bksp><Bksp>",
+                {" 1", " 1.", " 1.5", " 1.50", " 1.5", " 1."},
+                1},
+        KeyCase{"Backspace on a result",
+                "1000000*1000000*1000000<Enter><Bksp>",
+                {" 1",   " 10",   " 100",   " 1000",   " 10000",   " 100000",  " 1000000", " 1000000", " 1",
+                 " 10",  " 100",  " 1000",  " 10000",  " 100000",  " 1000000", " 1E+12",   " 1",       " 10",
+                 " 100", " 1000", " 10000", " 100000", " 1000000", " 1E+18",   " 1E+1"},
                 10},
-        KeyCase{"at most eight digits", "123456789", {" 1", " 12", " 123", " 1234", " 12345",
-                " 123456", " 1234567", " 12345678", " 12345678"}, 12345678},
-        KeyCase{"points count towards the entry limit", "1234567..",
-                {" 1", " 12", " 123", " 1234", " 12345", " 123456", " 1234567", " 1234567.",
-                 " 1234567."}, 1234567},
-        KeyCase{"eight digits then a sum in scientific form", "99999999+1<Enter>",
-                {" 9", " 99", " 999", " 9999", " 99999", " 999999", " 9999999", " 99999999",
-                 " 1E+08", " 1", " 1E+08"}, 100000001.0f},
+        KeyCase{"at most eight digits",
+                "123456789",
+                {" 1", " 12", " 123", " 1234", " 12345", " 123456", " 1234567", " 12345678", " 12345678"},
+                12345678},
+        KeyCase{"points count towards the entry limit",
+                "1234567..",
+                {" 1", " 12", " 123", " 1234", " 12345", " 123456", " 1234567", " 1234567.", " 1234567."},
+                1234567},
+        KeyCase{"eight digits then a sum in scientific form",
+                "99999999+1<Enter>",
+                {" 9", " 99", " 999", " 9999", " 99999", " 999999", " 9999999", " 99999999", " 1E+08", " 1",
+                 " 1E+08"},
+                100000001.0f},
         KeyCase{"a result reaching 1E+30 becomes zero with the beep",
                 "1000000*1000000*1000000*1000000*1000000<Enter>",
                 {" 1", " 10", " 100", " 1000", " 10000", " 100000", " 1000000", " 1000000",
@@ -141,46 +163,55 @@ INSTANTIATE_TEST_SUITE_P(
                  " 1", " 10", " 100", " 1000", " 10000", " 100000", " 1000000", " 1E+18",
                  " 1", " 10", " 100", " 1000", " 10000", " 100000", " 1000000", " 1E+24",
                  " 1", " 10", " 100", " 1000", " 10000", " 100000", " 1000000", " 0"},
-                0, 1},
-        KeyCase{"a product beyond single precision is zero, not a fault",
-                "1000000*1000000*1000000*1000000<Enter>W*R<Enter>",
-                {" 1", " 10", " 100", " 1000", " 10000", " 100000", " 1000000", " 1000000",
-                 " 1", " 10", " 100", " 1000", " 10000", " 100000", " 1000000", " 1E+12",
-                 " 1", " 10", " 100", " 1000", " 10000", " 100000", " 1000000", " 1E+18",
-                 " 1", " 10", " 100", " 1000", " 10000", " 100000", " 1000000", " 1E+24",
-                 " 1E+24", " 1E+24", " 1E+24", " 0"},
-                0, 1},
-        KeyCase{"a digit on a shown exponent beyond single precision is zero, not a fault",
-                "1000000*1000000*1000000*1000000<Enter>WR5",
-                {" 1", " 10", " 100", " 1000", " 10000", " 100000", " 1000000", " 1000000",
-                 " 1", " 10", " 100", " 1000", " 10000", " 100000", " 1000000", " 1E+12",
-                 " 1", " 10", " 100", " 1000", " 10000", " 100000", " 1000000", " 1E+18",
-                 " 1", " 10", " 100", " 1000", " 10000", " 100000", " 1000000", " 1E+24",
-                 " 1E+24", " 1E+24", " 0"},
-                0, 1},
+                0,
+                1},
+        KeyCase{
+            "a product beyond single precision is zero, not a fault",
+            "1000000*1000000*1000000*1000000<Enter>W*R<Enter>",
+            {" 1",    " 10",    " 100",    " 1000",    " 10000",   " 100000",  " 1000000", " 1000000", " 1",
+             " 10",   " 100",   " 1000",   " 10000",   " 100000",  " 1000000", " 1E+12",   " 1",       " 10",
+             " 100",  " 1000",  " 10000",  " 100000",  " 1000000", " 1E+18",   " 1",       " 10",      " 100",
+             " 1000", " 10000", " 100000", " 1000000", " 1E+24",   " 1E+24",   " 1E+24",   " 1E+24",   " 0"},
+            0,
+            1},
+        KeyCase{
+            "a digit on a shown exponent beyond single precision is zero, not a fault",
+            "1000000*1000000*1000000*1000000<Enter>WR5",
+            {" 1",    " 10",    " 100",    " 1000",    " 10000",   " 100000",  " 1000000", " 1000000", " 1",
+             " 10",   " 100",   " 1000",   " 10000",   " 100000",  " 1000000", " 1E+12",   " 1",       " 10",
+             " 100",  " 1000",  " 10000",  " 100000",  " 1000000", " 1E+18",   " 1",       " 10",      " 100",
+             " 1000", " 10000", " 100000", " 1000000", " 1E+24",   " 1E+24",   " 1E+24",   " 0"},
+            0,
+            1},
         KeyCase{"a typed exponent of 1E+30 or more is zeroed by the next operator",
                 "99999999+WR<Bksp>31<Enter>",
-                {" 9", " 99", " 999", " 9999", " 99999", " 999999", " 9999999", " 99999999",
-                 " 1E+08", " 1E+08", " 1E+08", " 1E+0", " 1E+03", " 1E+031", " 0"},
-                0, 1},
-        KeyCase{"memory write leaves the display, read brings it back", "7w+c3r",
-                {" 7", " 7", " 7", " 0", " 3", " 7"}, 7},
+                {" 9", " 99", " 999", " 9999", " 99999", " 999999", " 9999999", " 99999999", " 1E+08",
+                 " 1E+08", " 1E+08", " 1E+0", " 1E+03", " 1E+031", " 0"},
+                0,
+                1},
+        KeyCase{"memory write leaves the display, read brings it back",
+                "7w+c3r",
+                {" 7", " 7", " 7", " 0", " 3", " 7"},
+                7},
         // Clearing does not end an entry: the next digit is appended.
         KeyCase{"clearing keeps the entry going", "7 3", {" 7", " 0", " 03"}, 3},
-        KeyCase{"a digit after a read value continues it", "4W+R5<Enter>",
-                {" 4", " 4", " 4", " 4", " 45", " 49"}, 49},
-        KeyCase{"a read value takes part in the next operation", "6W+1<Enter>*R<Enter>",
-                {" 6", " 6", " 6", " 1", " 7", " 7", " 6", " 42"}, 42},
-        KeyCase{"other keys do nothing", "4x<F1><Tab>ю5", {" 4", " 4", " 4", " 4", " 4", " 45"},
-                45}));
+        KeyCase{"a digit after a read value continues it",
+                "4W+R5<Enter>",
+                {" 4", " 4", " 4", " 4", " 45", " 49"},
+                49},
+        KeyCase{"a read value takes part in the next operation",
+                "6W+1<Enter>*R<Enter>",
+                {" 6", " 6", " 6", " 1", " 7", " 7", " 6", " 42"},
+                42},
+        KeyCase{"other keys do nothing", "4x<F1><Tab>ю5", {" 4", " 4", " 4", " 4", " 4", " 45"}, 45}));
 
 TEST(Calculator, RefusesBadArgumentsBeforeDrawing) {
   struct Case {
     int row, col, fg, bg, status;
   } cases[] = {
-      {0, 0, 16, 0, 1},  {0, 0, -1, 3, 1}, {1, 64, 1, 8, 1}, {1, 64, 1, -1, 1},  // colours first
-      {0, 0, 1, 3, 2},   {26, 64, 1, 3, 2},                                       // then the row
-      {1, 0, 1, 3, 3},   {25, 65, 15, 7, 3},
+      {0, 0, 16, 0, 1}, {0, 0, -1, 3, 1},   {1, 64, 1, 8, 1}, {1, 64, 1, -1, 1},  // colours first
+      {0, 0, 1, 3, 2},  {26, 64, 1, 3, 2},                                        // then the row
+      {1, 0, 1, 3, 3},  {25, 65, 15, 7, 3},
   };
   for (const Case& c : cases) {
     Bench b("1<Esc>");

@@ -73,16 +73,16 @@ TEST(JuldCommand, KnownDatesAndDayNumbers) {
     Juld t;
     Values got = t.run(c.in);
     EXPECT_FALSE(t.b.failed()) << c.in.d << " " << c.in.m << " " << c.in.y << " " << c.in.j;
-    EXPECT_EQ(got, c.out) << c.in.d << " " << c.in.m << " " << c.in.y << " " << c.in.j << " gave "
-                          << got.d << " " << got.m << " " << got.y << " " << got.j;
+    EXPECT_EQ(got, c.out) << c.in.d << " " << c.in.m << " " << c.in.y << " " << c.in.j << " gave " << got.d
+                          << " " << got.m << " " << got.y << " " << got.j;
   }
 }
 
 TEST(JuldCommand, DatesThatDoNotExistChangeNothing) {
   const Values bad[] = {
-      {29, 2, 1901, 0}, {30, 2, 2000, 0}, {31, 4, 2000, 0}, {31, 6, 2000, 0}, {31, 9, 2000, 0},
-      {31, 11, 2000, 0}, {31, 2, 2000, 0}, {29.5f, 2, 2000, 0}, {1, 1, 3001, 0}, {1, 1, 0, 0},
-      {0, 1, 2000, 0}, {32, 1, 2000, 0}, {1, 0, 2000, 0}, {1, 13, 2000, 0}, {0.9f, 1, 2000, 0},
+      {29, 2, 1901, 0},    {30, 2, 2000, 0}, {31, 4, 2000, 0},     {31, 6, 2000, 0}, {31, 9, 2000, 0},
+      {31, 11, 2000, 0},   {31, 2, 2000, 0}, {29.5f, 2, 2000, 0},  {1, 1, 3001, 0},  {1, 1, 0, 0},
+      {0, 1, 2000, 0},     {32, 1, 2000, 0}, {1, 0, 2000, 0},      {1, 13, 2000, 0}, {0.9f, 1, 2000, 0},
       {1, 12.5f, 2000, 0}, {3, 4, 2000, -5}, {3, 4, 2000, -0.25f},
   };
   for (const Values& in : bad) {
@@ -99,9 +99,8 @@ TEST(JuldCommand, LayoutErrors) {
     const char* line;
     int error, column;
   } cases[] = {
-      {"juld D,M,Y", 11, 10},   {"juld D,M,Y,J ", 11, 13}, {"juld D,M,Y,JK", 11, 13},
-      {"juld", 11, 4},          {"juld d,m,y,j", 3, 6},    {"juld D,M,Y,j", 3, 12},
-      {"juld D,M,7,J", 3, 10},  {"juld D,m,Y,J", 3, 8},
+      {"juld D,M,Y", 11, 10}, {"juld D,M,Y,J ", 11, 13}, {"juld D,M,Y,JK", 11, 13}, {"juld", 11, 4},
+      {"juld d,m,y,j", 3, 6}, {"juld D,M,Y,j", 3, 12},   {"juld D,M,7,J", 3, 10},   {"juld D,m,Y,J", 3, 8},
   };
   for (const Case& c : cases) {
     Juld t;

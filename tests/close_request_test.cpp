@@ -11,13 +11,13 @@
 
 #include "core/context.h"
 #include "file_test_dir.h"
-#include "platform/cp866.h"
-#include "platform/fault.h"
-#include "platform/headless_frontend.h"
-#include "platform/host_files.h"
-#include "platform/machine.h"
-#include "shell/services.h"
+#include "frontends/headless_frontend.h"
+#include "host/host_files.h"
+#include "pc/cp866.h"
+#include "pc/fault.h"
+#include "pc/machine.h"
 #include "screen_rows.h"
+#include "shell/services.h"
 
 namespace torva {
 namespace {
@@ -82,15 +82,15 @@ TEST(CloseRequest, AChangedProgramIsAskedAbout) {
   struct Case {
     const char* keys;
     bool editing;
-    int result;      // key the wait returns after the question, or kEnded
+    int result;  // key the wait returns after the question, or kEnded
     bool saved;
   } cases[] = {
-      {"<Esc>x", false, 'x', false},     // go on working
-      {"ab<Enter><Esc>x", false, 'x', false},  // other keys do nothing
-      {"<F10>", false, kEnded, false},   // leave without saving
-      {"<F2><Enter>", false, kEnded, true},   // the save dialog, its name accepted
+      {"<Esc>x", false, 'x', false},               // go on working
+      {"ab<Enter><Esc>x", false, 'x', false},      // other keys do nothing
+      {"<F10>", false, kEnded, false},             // leave without saving
+      {"<F2><Enter>", false, kEnded, true},        // the save dialog, its name accepted
       {"<F2><Esc><Enter>", false, kEnded, false},  // the dialog declined as at exit
-      {"<Esc>x", true, 'x', false},      // open in the editor: changed too
+      {"<Esc>x", true, 'x', false},                // open in the editor: changed too
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -169,7 +169,8 @@ TEST(CloseRequest, OnTheGraphicsScreenTheQuestionIsItsBottomTextRow) {
     std::string row;
     for (int c = 1; c <= 80; ++c) row += char(pc.graphics.cell(30, c).ch);
     row.erase(row.find_last_not_of(' ') + 1);
-    EXPECT_EQ(cp866_to_utf8(row), "Программа изменена. F2 - записать, F10 - выйти без записи, Esc - вернуться");
+    EXPECT_EQ(cp866_to_utf8(row),
+              "Программа изменена. F2 - записать, F10 - выйти без записи, Esc - вернуться");
     EXPECT_EQ(pc.graphics.pixel(639, 479), 3);  // the prompt's background
   };
   s.pc.request_close();

@@ -8,15 +8,14 @@
 
 #include "commands/command_table.h"
 #include "core/context.h"
-#include "platform/cp866.h"
-#include "platform/headless_frontend.h"
-#include "platform/machine.h"
+#include "frontends/headless_frontend.h"
+#include "pc/cp866.h"
+#include "pc/machine.h"
 
 namespace torva::test {
 
 struct CommandBench {
-  explicit CommandBench(std::string_view keys = "")
-      : fe(HeadlessFrontend::from_text(keys)), pc(&fe), cx(pc) {
+  explicit CommandBench(std::string_view keys = "") : fe(HeadlessFrontend::from_text(keys)), pc(&fe), cx(pc) {
     fe.attach(pc);
     cx.sh.command_mode = true;
     cx.sh.memory_budget = 1000000;
@@ -37,8 +36,7 @@ struct CommandBench {
   // A row of the active text page as UTF-8, trailing blanks removed.
   std::string row_text(int row) const {
     std::string s;
-    for (int c = 1; c <= TextScreen::kMaxCols; ++c)
-      s += char(pc.text.cell(pc.text.active_page(), row, c).ch);
+    for (int c = 1; c <= TextScreen::kMaxCols; ++c) s += char(pc.text.cell(pc.text.active_page(), row, c).ch);
     s.erase(s.find_last_not_of(' ') + 1);
     return cp866_to_utf8(s);
   }

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "core/context.h"
-#include "platform/cp866.h"
-#include "platform/fault.h"
-#include "platform/headless_frontend.h"
-#include "platform/machine.h"
+#include "frontends/headless_frontend.h"
+#include "pc/cp866.h"
+#include "pc/fault.h"
+#include "pc/machine.h"
 #include "shell/startup.h"
 
 namespace torva {
@@ -48,19 +48,17 @@ TEST_P(ParseTest, GivesNameModeAndParameters) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tails, ParseTest,
-    ::testing::Values(ParseCase{"", "", 0, ""},                      // about screen
-                      ParseCase{"/", "", 0, ""},                     // like an empty tail
-                      ParseCase{"/R PROG 1 2", "PROG", 82, "1 2"},   // "/r prog 1 2" upper-cased
+    ::testing::Values(ParseCase{"", "", 0, ""},                     // about screen
+                      ParseCase{"/", "", 0, ""},                    // like an empty tail
+                      ParseCase{"/R PROG 1 2", "PROG", 82, "1 2"},  // "/r prog 1 2" upper-cased
                       ParseCase{"/R PROG", "PROG", 82, ""},
-                      ParseCase{"/r prog", "prog", 82, ""},          // option letter in either case
-                      ParseCase{"PROG.TXT A B", "PROG.TXT", 82, "A B"},
-                      ParseCase{"PROG", "PROG", 82, ""},
-                      ParseCase{"PROG  X", "PROG", 82, " X"},        // split at the first blank only
-                      ParseCase{"/E MY FILE", "MY FILE", 69, ""},    // no split for E
+                      ParseCase{"/r prog", "prog", 82, ""},  // option letter in either case
+                      ParseCase{"PROG.TXT A B", "PROG.TXT", 82, "A B"}, ParseCase{"PROG", "PROG", 82, ""},
+                      ParseCase{"PROG  X", "PROG", 82, " X"},      // split at the first blank only
+                      ParseCase{"/E MY FILE", "MY FILE", 69, ""},  // no split for E
                       ParseCase{"/E PROG 1 2", "PROG 1 2", 69, ""},
-                      ParseCase{"/RPROG", "ROG", 82, ""},            // third character skipped
-                      ParseCase{"/EXPROG", "PROG", 69, ""},
-                      ParseCase{"/R X", "X", 82, ""},
+                      ParseCase{"/RPROG", "ROG", 82, ""},  // third character skipped
+                      ParseCase{"/EXPROG", "PROG", 69, ""}, ParseCase{"/R X", "X", 82, ""},
                       ParseCase{"..\\PROG", "..\\PROG", 82, ""},
                       ParseCase{"/R C:\\A\\B.MRT P", "C:\\A\\B.MRT", 82, "P"}));
 
@@ -91,15 +89,12 @@ TEST_P(RefusalTest, PrintsMessageOnItsOwnLineAndEnds) {
   EXPECT_EQ(t.col(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tails, RefusalTest,
-                         ::testing::Values(RefusalCase{"/X", "неверные параметры"},
-                                           RefusalCase{"/X PROG", "неверные параметры"},
-                                           RefusalCase{"/1", "неверные параметры"},
-                                           RefusalCase{"//", "неверные параметры"},
-                                           RefusalCase{"/E", "нет имени файла"},
-                                           RefusalCase{"/R", "нет имени файла"},
-                                           RefusalCase{"/E ", "нет имени файла"},
-                                           RefusalCase{"/R ", "нет имени файла"}));
+INSTANTIATE_TEST_SUITE_P(
+    Tails, RefusalTest,
+    ::testing::Values(RefusalCase{"/X", "неверные параметры"}, RefusalCase{"/X PROG", "неверные параметры"},
+                      RefusalCase{"/1", "неверные параметры"}, RefusalCase{"//", "неверные параметры"},
+                      RefusalCase{"/E", "нет имени файла"}, RefusalCase{"/R", "нет имени файла"},
+                      RefusalCase{"/E ", "нет имени файла"}, RefusalCase{"/R ", "нет имени файла"}));
 
 TEST(CommandLineTest, RefusalAtColumnOneNeedsNoExtraLine) {
   Session s;

@@ -15,7 +15,7 @@
 #include "command_fixture.h"
 #include "commands/file_channel.h"
 #include "file_test_dir.h"
-#include "platform/fault.h"
+#include "pc/fault.h"
 #include "shell/run_control.h"
 
 namespace torva {
@@ -58,10 +58,8 @@ TEST_F(Devices, AnEndlessLineIsADamagedFileOrIsInterrupted) {
     const char* line;
     Outcome want;
   } cases[] = {
-      {"", "read 'ZERO' $", {kDamagedFileFault, 0}},
-      {"", "read 'ZERO' A", {kDamagedFileFault, 0}},
-      {"", "read 'ZERO' A,B", {kDamagedFileFault, 0}},
-      {"<Now><Ctrl+Bksp>", "read 'ZERO' $", {0, -1}},
+      {"", "read 'ZERO' $", {kDamagedFileFault, 0}},   {"", "read 'ZERO' A", {kDamagedFileFault, 0}},
+      {"", "read 'ZERO' A,B", {kDamagedFileFault, 0}}, {"<Now><Ctrl+Bksp>", "read 'ZERO' $", {0, -1}},
       {"<Now><Ctrl+Bksp>", "read 'ZERO' A", {0, -1}},
   };
   for (const Case& c : cases) {

@@ -8,7 +8,7 @@
 #include "command_fixture.h"
 #include "commands/file_channel.h"
 #include "file_test_dir.h"
-#include "platform/fault.h"
+#include "pc/fault.h"
 #include "shell/run_control.h"
 
 namespace torva {
@@ -28,9 +28,7 @@ struct DataFiles : ::testing::Test {
     ASSERT_FALSE(b.failed()) << line << ": error " << b.error() << " at " << b.column();
   }
   float& el(char letter, int i) { return b.cx.mem.a1.at(b.cx.mem.a1.slot[size_t(L(letter))], i); }
-  float& el2(char letter, int r, int c) {
-    return b.cx.mem.a2.at(b.cx.mem.a2.slot[size_t(L(letter))], r, c);
-  }
+  float& el2(char letter, int r, int c) { return b.cx.mem.a2.at(b.cx.mem.a2.slot[size_t(L(letter))], r, c); }
   std::vector<float> array(char letter) {
     std::vector<float> v;
     for (int i = 1; i <= b.cx.mem.a1.length; ++i) v.push_back(el(letter, i));
@@ -144,12 +142,9 @@ TEST_F(DataFiles, RowSplitting) {
     std::vector<float> xyz;  // start values are 7
   };
   const Case cases[] = {
-      {"1.5,,2", {1.5f, 0, 2}},
-      {"4\t5,6", {4, 5, 6}},
-      {"  -2.5E1 , 3x\t.5", {-25, 3, .5f}},
-      {"8", {8, 7, 7}},
-      {"", {0, 7, 7}},           // an empty field gives 0
-      {"1,2,3,4,5", {1, 2, 3}},  // fields beyond the letters are ignored
+      {"1.5,,2", {1.5f, 0, 2}}, {"4\t5,6", {4, 5, 6}}, {"  -2.5E1 , 3x\t.5", {-25, 3, .5f}},
+      {"8", {8, 7, 7}},         {"", {0, 7, 7}},  // an empty field gives 0
+      {"1,2,3,4,5", {1, 2, 3}},                   // fields beyond the letters are ignored
       {"abc,2", {0, 2, 7}},
   };
   for (const Case& c : cases) {

@@ -12,9 +12,9 @@
 
 #include "command_fixture.h"
 #include "files/dos_wildcard.h"
+#include "host/host_files.h"
 #include "lang/memory.h"
-#include "platform/cp866.h"
-#include "platform/host_files.h"
+#include "pc/cp866.h"
 #include "unprivileged.h"
 
 namespace torva {
@@ -30,25 +30,51 @@ TEST(DosWildcard, EightThreeMasks) {
     bool match;
   } cases[] = {
       // "*.*" is every name, with or without a dot.
-      {"*.*", "a.mrt", true}, {"*.*", "noext", true}, {"*.*", "abc.", true},
-      {"*.*", ".profile", true}, {"*.*", "archive.tar.gz", true},
+      {"*.*", "a.mrt", true},
+      {"*.*", "noext", true},
+      {"*.*", "abc.", true},
+      {"*.*", ".profile", true},
+      {"*.*", "archive.tar.gz", true},
       // A mask without a dot has an empty extension.
-      {"*", "noext", true}, {"*", "a.mrt", false}, {"*.", "noext", true}, {"*.", "a.b", false},
-      {"PROG", "prog", true}, {"PROG", "prog.mrt", false},
+      {"*", "noext", true},
+      {"*", "a.mrt", false},
+      {"*.", "noext", true},
+      {"*.", "a.b", false},
+      {"PROG", "prog", true},
+      {"PROG", "prog.mrt", false},
       // Letters without regard to case, Russian ones too.
-      {"*.MRT", "a.mrt", true}, {"a.mrt", "A.MRT", true}, {"ПРОГ.*", "прог.txt", true},
-      {"ё*.*", "Ёлка.txt", true}, {"*.mrt", "a.mrtx", false}, {"*.mrt", "a.mr", false},
+      {"*.MRT", "a.mrt", true},
+      {"a.mrt", "A.MRT", true},
+      {"ПРОГ.*", "прог.txt", true},
+      {"ё*.*", "Ёлка.txt", true},
+      {"*.mrt", "a.mrtx", false},
+      {"*.mrt", "a.mr", false},
       // "?" is one character, or nothing at the end of a part.
-      {"?.mrt", "a.mrt", true}, {"?.mrt", "ab.mrt", false}, {"A?.TXT", "a.txt", true},
-      {"A?C", "abc", true}, {"A?C", "ac", false}, {"?A", "a", false}, {"*.MR?", "x.mr", true},
-      {"*.M?T", "x.mt", false}, {"????????.*", "abcdefgh.x", true},
-      {"????????.*", "averylongname.x", false}, {"???", "abcd", false},
+      {"?.mrt", "a.mrt", true},
+      {"?.mrt", "ab.mrt", false},
+      {"A?.TXT", "a.txt", true},
+      {"A?C", "abc", true},
+      {"A?C", "ac", false},
+      {"?A", "a", false},
+      {"*.MR?", "x.mr", true},
+      {"*.M?T", "x.mt", false},
+      {"????????.*", "abcdefgh.x", true},
+      {"????????.*", "averylongname.x", false},
+      {"???", "abcd", false},
       // "*" is any run within its part, long names too; the rest still counts.
-      {"*.mrt", "averylongname.mrt", true}, {"REPORT*.*", "report_2024 final.txt", true},
-      {"*1.txt", "file1.txt", true}, {"*1.txt", "file2.txt", false}, {"a*b*c.*", "axxbyyc.d", true},
-      {"a*b*c.*", "axxcyyb.d", false}, {"*.t*", "x.text", true}, {"*.*z", "x.tar.gz", true},
+      {"*.mrt", "averylongname.mrt", true},
+      {"REPORT*.*", "report_2024 final.txt", true},
+      {"*1.txt", "file1.txt", true},
+      {"*1.txt", "file2.txt", false},
+      {"a*b*c.*", "axxbyyc.d", true},
+      {"a*b*c.*", "axxcyyb.d", false},
+      {"*.t*", "x.text", true},
+      {"*.*z", "x.tar.gz", true},
       {"archive.*", "archive.tar.gz", false},  // parts split at the last dot
-      {"x*.y*", "x.y", true}, {"*.*", "", true}, {"?", "", true}, {"a", "", false},
+      {"x*.y*", "x.y", true},
+      {"*.*", "", true},
+      {"?", "", true},
+      {"a", "", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(dos_wildcard_match(ru(c.mask), ru(c.name)), c.match) << c.mask << " / " << c.name;
@@ -78,7 +104,9 @@ TEST(EntryLines, FormatsAndAttributeLetters) {
   EXPECT_EQ(directory_entry_line("abcdefgh.mrt", 0, 1), "abcdefgh.mrt");
   EXPECT_EQ(directory_entry_line("A Long Name.text", kArchive, 1), "a long name.text");
   EXPECT_EQ(directory_entry_line("A Long Name.text", kArchive, 2),
-            "\xB3" "a long name.text\xB3" "A.....\xB3");
+            "\xB3"
+            "a long name.text\xB3"
+            "A.....\xB3");
   struct Back {
     std::string line;
     int format;
@@ -131,9 +159,7 @@ class Listing : public ::testing::Test {
     count = max;
     return list_directory(b.cx, entries, count, format, flags, spec);
   }
-  std::vector<std::string> listed() const {
-    return {entries.begin() + 1, entries.begin() + 1 + count};
-  }
+  std::vector<std::string> listed() const { return {entries.begin() + 1, entries.begin() + 1 + count}; }
 
   CommandBench b;
   fs::path saved;
@@ -149,7 +175,7 @@ TEST_F(Listing, ProgramFilesOfADirectory) {
   const std::string spec = dos_root + "WORK\\USER\\*.MRT";
   EXPECT_EQ(list(spec), -1);
   EXPECT_EQ(listed(), (std::vector<std::string>{"a.mrt       ", "b.mrt       "}));
-  EXPECT_EQ(entries[0], "keep");  // entry 0 is left alone
+  EXPECT_EQ(entries[0], "keep");    // entry 0 is left alone
   ASSERT_GE(entries.size(), 128u);  // room for the maximum
   EXPECT_EQ(entries[3], "");
 
@@ -157,7 +183,7 @@ TEST_F(Listing, ProgramFilesOfADirectory) {
   EXPECT_EQ(count, 1);
   EXPECT_EQ(entries[1], "a.mrt       ");
   EXPECT_EQ(entries[2], "keep");  // above count: untouched
-  EXPECT_EQ(list(spec, 2), -2);  // the array filled up
+  EXPECT_EQ(list(spec, 2), -2);   // the array filled up
   EXPECT_EQ(count, 2);
   EXPECT_EQ(list(spec, 3), -1);
   put("Work/User/c.mrt");
@@ -170,8 +196,10 @@ TEST_F(Listing, ReadOnlyAndArchiveLetters) {
   put("Work/User/w.mrt");
   fs::permissions(root + "/Work/User/x.mrt", fs::perms::owner_read | fs::perms::group_read);
   EXPECT_EQ(list(dos_root + "WORK\\USER\\*.MRT", 127, 2), -1);
-  EXPECT_EQ(listed(), (std::vector<std::string>{"\xB3w.mrt       \xB3" "A.....\xB3",
-                                                "\xB3x.mrt       \xB3" "A....R\xB3"}));
+  EXPECT_EQ(listed(), (std::vector<std::string>{"\xB3w.mrt       \xB3"
+                                                "A.....\xB3",
+                                                "\xB3x.mrt       \xB3"
+                                                "A....R\xB3"}));
   EXPECT_EQ(entries[2][19], 'R');
 }
 
@@ -188,18 +216,41 @@ TEST_F(Listing, WhatTheSearchAttributeAdmits) {
     int flags;
     std::vector<std::string> lines;
   } cases[] = {
-      {0, {"\xB3link.txt    \xB3" "A.....\xB3", "\xB3plain.txt   \xB3" "A.....\xB3"}},
-      {0x100, {"\xB3link.txt    \xB3" "A.....\xB3", "\xB3plain.txt   \xB3" "A.....\xB3"}},
+      {0,
+       {"\xB3link.txt    \xB3"
+        "A.....\xB3",
+        "\xB3plain.txt   \xB3"
+        "A.....\xB3"}},
+      {0x100,
+       {"\xB3link.txt    \xB3"
+        "A.....\xB3",
+        "\xB3plain.txt   \xB3"
+        "A.....\xB3"}},
       {0x10,
-       {"\xB3link.txt    \xB3" "A.....\xB3", "\xB3plain.txt   \xB3" "A.....\xB3",
-        "\xB3SUB.TXT     \xB3" ".P....\xB3"}},
+       {"\xB3link.txt    \xB3"
+        "A.....\xB3",
+        "\xB3plain.txt   \xB3"
+        "A.....\xB3",
+        "\xB3SUB.TXT     \xB3"
+        ".P....\xB3"}},
       {0x02,
-       {"\xB3.hidden.txt \xB3" "A...H.\xB3", "\xB3link.txt    \xB3" "A.....\xB3",
-        "\xB3plain.txt   \xB3" "A.....\xB3"}},
+       {"\xB3.hidden.txt \xB3"
+        "A...H.\xB3",
+        "\xB3link.txt    \xB3"
+        "A.....\xB3",
+        "\xB3plain.txt   \xB3"
+        "A.....\xB3"}},
       {0x16,
-       {"\xB3.GIT        \xB3" ".P..H.\xB3", "\xB3.hidden.txt \xB3" "A...H.\xB3",
-        "\xB3link.txt    \xB3" "A.....\xB3", "\xB3plain.txt   \xB3" "A.....\xB3",
-        "\xB3SUB.TXT     \xB3" ".P....\xB3"}},
+       {"\xB3.GIT        \xB3"
+        ".P..H.\xB3",
+        "\xB3.hidden.txt \xB3"
+        "A...H.\xB3",
+        "\xB3link.txt    \xB3"
+        "A.....\xB3",
+        "\xB3plain.txt   \xB3"
+        "A.....\xB3",
+        "\xB3SUB.TXT     \xB3"
+        ".P....\xB3"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(list(spec, 127, 2, c.flags), -1) << c.flags;
@@ -219,9 +270,8 @@ TEST_F(Listing, NamesInOrderAndLongNamesWhole) {
   put("Work/User/zeta.txt");
   put("Work/User/zeta.text");
   EXPECT_EQ(list(dos_root + "WORK\\USER\\*.txt"), -1);
-  EXPECT_EQ(listed(), (std::vector<std::string>{"alpha.txt   ", "beta.txt    ",
-                                                "two words and more.txt", "zeta.txt    ",
-                                                ru("отчёт.txt   ")}));
+  EXPECT_EQ(listed(), (std::vector<std::string>{"alpha.txt   ", "beta.txt    ", "two words and more.txt",
+                                                "zeta.txt    ", ru("отчёт.txt   ")}));
   // An exact name finds its file without regard to case, as a file-length
   // test asks; a long name is found by its own spelling.
   EXPECT_EQ(list(dos_root + "work\\user\\BETA.txt", 2), -1);
@@ -270,9 +320,8 @@ TEST_F(Listing, RelativeSpecsFollowTheWorkingDirectory) {
     const char* spec;
     const char* first;
   } cases[] = {
-      {"*.mrt", "b.mrt       "},        {"C:*.mrt", "b.mrt       "},
-      {"c:B.MRT", "b.mrt       "},      {"user\\*.mrt", "a.mrt       "},
-      {"USER/A.MRT", "a.mrt       "},   {".\\user\\..\\b.mrt", "b.mrt       "},
+      {"*.mrt", "b.mrt       "},       {"C:*.mrt", "b.mrt       "},    {"c:B.MRT", "b.mrt       "},
+      {"user\\*.mrt", "a.mrt       "}, {"USER/A.MRT", "a.mrt       "}, {".\\user\\..\\b.mrt", "b.mrt       "},
       {"C:user\\*.*", "a.mrt       "},
   };
   for (const Case& c : cases) {
@@ -290,19 +339,19 @@ TEST_F(Listing, FailuresCountNothing) {
     std::string spec;
     int max, status;
   } cases[] = {
-      {user + "*.zzz", 127, 7},          // nothing matched
+      {user + "*.zzz", 127, 7},  // nothing matched
       {user + "nosuch.mrt", 2, 7},
-      {user, 127, 7},                    // an empty mask matches nothing
+      {user, 127, 7},  // an empty mask matches nothing
       {"C:", 127, 7},
-      {user + "*.mrt", 0, 1},            // maximum below 1
+      {user + "*.mrt", 0, 1},  // maximum below 1
       {user + "*.mrt", -3, 1},
-      {"", 127, 9},                      // empty spec
-      {std::string(128, 'a'), 127, 9},   // 128 characters or more
-      {user + "NOSUCH\\*.*", 127, 3},    // missing directory
+      {"", 127, 9},                     // empty spec
+      {std::string(128, 'a'), 127, 9},  // 128 characters or more
+      {user + "NOSUCH\\*.*", 127, 3},   // missing directory
       {dos_root + "NO\\SUCH\\*.*", 127, 3},
       {dos_root + "WORK\\FILE.TXT\\*.*", 127, 3},  // a file on the way
-      {dos_root + "W*\\*.*", 127, 3},    // no wildcards in directories
-      {"Q:*.*", 127, 5},                 // no such drive
+      {dos_root + "W*\\*.*", 127, 3},              // no wildcards in directories
+      {"Q:*.*", 127, 5},                           // no such drive
       {"a:\\x.mrt", 2, 5},
       {"1:x", 2, 5},
       {std::string("a\0b", 3), 2, 8},

@@ -12,12 +12,12 @@
 
 #include "core/context.h"
 #include "editor/editor.h"
+#include "frontends/headless_frontend.h"
 #include "lang/memory.h"
 #include "lang/numbers.h"
-#include "platform/cp866.h"
-#include "platform/fault.h"
-#include "platform/headless_frontend.h"
-#include "platform/machine.h"
+#include "pc/cp866.h"
+#include "pc/fault.h"
+#include "pc/machine.h"
 #include "shell/services.h"
 
 namespace torva {
@@ -35,8 +35,8 @@ struct Shot {
 class ProbeFrontend : public HeadlessFrontend {
  public:
   using HeadlessFrontend::HeadlessFrontend;
-  std::vector<Shot> waits;   // before each key handed over by a plain wait
-  std::vector<Shot> timed;   // at each timed wait (clock, "not found")
+  std::vector<Shot> waits;                // before each key handed over by a plain wait
+  std::vector<Shot> timed;                // at each timed wait (clock, "not found")
   std::function<void(Machine&)> at_wait;  // may scribble on the screen
   std::optional<Key> next_key(Machine& pc, std::optional<double> timeout) override {
     Shot s{pc.text.page(pc.text.active_page()), pc.text.cursor(), pc.text.shown_page()};
@@ -202,8 +202,7 @@ TEST_F(Editor, StatusRowShowsTheCodeUnderTheCursor) {
     column = c.column;
     EXPECT_EQ(run(""), kNoKeysLeft);
     const std::string want = "код символа " + std::string(c.code) + " ";
-    EXPECT_EQ(cells(last().page, 2, 52, int(ru(want).size()) + 1), want + " ")
-        << c.line << ":" << c.column;
+    EXPECT_EQ(cells(last().page, 2, 52, int(ru(want).size()) + 1), want + " ") << c.line << ":" << c.column;
   }
 }
 
@@ -237,19 +236,18 @@ TEST_P(EditorStart, RefusesWithoutDrawing) {
   EXPECT_EQ(column, c.column);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Checks, EditorStart,
-    ::testing::Values(StartCase{"memory", 1, 1, 10, 10, 4095, 0},
-                      StartCase{"memory before line", 0, 0, 90, 90, 100, 0},
-                      StartCase{"line 0", 0, 1, 10, 10, 0, 2},
-                      StartCase{"line 1001", 1001, 1, 10, 10, 0, 2},
-                      StartCase{"line before column", -3, 0, 10, 10, 0, 2},
-                      StartCase{"column 0", 1, 0, 10, 10, 0, 3},
-                      StartCase{"column -7", 1, -7, 10, 10, 0, 3},
-                      StartCase{"column before title", 1, 0, 81, 10, 0, 3},
-                      StartCase{"title 81", 1, 1, 81, 10, 0, 4},
-                      StartCase{"title before line", 1, 1, 81, 76, 0, 4},
-                      StartCase{"line of 76", 1, 1, 80, 76, 0, 5}));
+INSTANTIATE_TEST_SUITE_P(Checks, EditorStart,
+                         ::testing::Values(StartCase{"memory", 1, 1, 10, 10, 4095, 0},
+                                           StartCase{"memory before line", 0, 0, 90, 90, 100, 0},
+                                           StartCase{"line 0", 0, 1, 10, 10, 0, 2},
+                                           StartCase{"line 1001", 1001, 1, 10, 10, 0, 2},
+                                           StartCase{"line before column", -3, 0, 10, 10, 0, 2},
+                                           StartCase{"column 0", 1, 0, 10, 10, 0, 3},
+                                           StartCase{"column -7", 1, -7, 10, 10, 0, 3},
+                                           StartCase{"column before title", 1, 0, 81, 10, 0, 3},
+                                           StartCase{"title 81", 1, 1, 81, 10, 0, 4},
+                                           StartCase{"title before line", 1, 1, 81, 76, 0, 4},
+                                           StartCase{"line of 76", 1, 1, 80, 76, 0, 5}));
 
 TEST_F(Editor, OpensAtTheLimitsOfItsChecks) {
   title = std::string(80, 't');
@@ -310,7 +308,7 @@ struct KeyCase {
   const char* what;
   std::map<int, std::string> lines;  // before
   int line, column;
-  const char* keys;                  // F10 is added
+  const char* keys;  // F10 is added
   int end_line, end_column;
   std::map<int, std::string> after;  // lines checked afterwards
   size_t tones;                      // error tones
@@ -336,35 +334,62 @@ const std::string k70(70, 'w');
 
 INSTANTIATE_TEST_SUITE_P(
     Movement, EditorKeys,
-    ::testing::Values(
-        KeyCase{"up on line 1", {}, 1, 1, "<Up>", 20, 1, {}, 0},
-        KeyCase{"up", {}, 7, 1, "<Up><Up>", 5, 1, {}, 0},
-        KeyCase{"up across a page", {}, 21, 1, "<Up>", 20, 1, {}, 0},
-        KeyCase{"down on line 1000", {}, 1000, 1, "<Down>", 981, 1, {}, 0},
-        KeyCase{"enter on line 1000", {{1000, "abc"}}, 1000, 3, "<Enter>", 981, 1, {}, 0},
-        KeyCase{"enter never splits", {{3, "abcdef"}, {4, "xyz"}}, 3, 4, "<Enter>", 4, 1,
-                {{3, "abcdef"}, {4, "xyz"}}, 0},
-        KeyCase{"down across a page", {}, 20, 1, "<Down>", 21, 1, {}, 0},
-        KeyCase{"left at column 1", {{5, "hello"}}, 5, 1, "<Left>", 5, 6, {}, 0},
-        KeyCase{"right after the end", {{5, "hello"}}, 5, 6, "<Right>", 5, 1, {}, 0},
-        KeyCase{"right inside", {{5, "hello"}}, 5, 2, "<Right><Right>", 5, 4, {}, 0},
-        KeyCase{"down onto a shorter line", {{5, std::string(60, 'a')}, {6, "0123456789"}}, 5, 50,
-                "<Down>", 6, 1, {}, 0},
-        KeyCase{"down onto a line just long enough", {{5, std::string(60, 'a')}, {6, "0123456789"}},
-                5, 11, "<Down>", 6, 11, {}, 0},
-        KeyCase{"end", {{5, "hello"}}, 5, 3, "<End>", 5, 6, {}, 0},
-        KeyCase{"home", {{5, "hello"}}, 5, 3, "<Home>", 5, 1, {}, 0},
-        KeyCase{"end of a full line", {{5, k75}}, 5, 3, "<End>", 5, 76, {}, 0},
-        KeyCase{"page up", {}, 45, 1, "<PgUp>", 25, 1, {}, 0},
-        KeyCase{"page up on page 0", {}, 5, 1, "<PgUp>", 5, 1, {}, 0},
-        KeyCase{"page down", {{45, "abcdef"}, {65, "hello"}}, 45, 4, "<PgDn>", 65, 4, {}, 0},
-        KeyCase{"page down keeps the column only where it fits", {{45, "abcdef"}, {65, "he"}}, 45, 4, "<PgDn>", 65,
-                1, {}, 0},
-        KeyCase{"page down on page 49", {}, 985, 1, "<PgDn>", 985, 1, {}, 0},
-        KeyCase{"ctrl page up", {}, 457, 1, "<Ctrl+PgUp>", 17, 1, {}, 0},
-        KeyCase{"ctrl page down", {}, 457, 1, "<Ctrl+PgDn>", 997, 1, {}, 0},
-        KeyCase{"ctrl home", {{41, "abc"}}, 57, 1, "<Ctrl+Home>", 41, 1, {}, 0},
-        KeyCase{"ctrl end", {{60, "abc"}}, 45, 1, "<Ctrl+End>", 60, 4, {}, 0}));
+    ::testing::Values(KeyCase{"up on line 1", {}, 1, 1, "<Up>", 20, 1, {}, 0},
+                      KeyCase{"up", {}, 7, 1, "<Up><Up>", 5, 1, {}, 0},
+                      KeyCase{"up across a page", {}, 21, 1, "<Up>", 20, 1, {}, 0},
+                      KeyCase{"down on line 1000", {}, 1000, 1, "<Down>", 981, 1, {}, 0},
+                      KeyCase{"enter on line 1000", {{1000, "abc"}}, 1000, 3, "<Enter>", 981, 1, {}, 0},
+                      KeyCase{"enter never splits",
+                              {{3, "abcdef"}, {4, "xyz"}},
+                              3,
+                              4,
+                              "<Enter>",
+                              4,
+                              1,
+                              {{3, "abcdef"}, {4, "xyz"}},
+                              0},
+                      KeyCase{"down across a page", {}, 20, 1, "<Down>", 21, 1, {}, 0},
+                      KeyCase{"left at column 1", {{5, "hello"}}, 5, 1, "<Left>", 5, 6, {}, 0},
+                      KeyCase{"right after the end", {{5, "hello"}}, 5, 6, "<Right>", 5, 1, {}, 0},
+                      KeyCase{"right inside", {{5, "hello"}}, 5, 2, "<Right><Right>", 5, 4, {}, 0},
+                      KeyCase{"down onto a shorter line",
+                              {{5, std::string(60, 'a')}, {6, "0123456789"}},
+                              5,
+                              50,
+                              "<Down>",
+                              6,
+                              1,
+                              {},
+                              0},
+                      KeyCase{"down onto a line just long enough",
+                              {{5, std::string(60, 'a')}, {6, "0123456789"}},
+                              5,
+                              11,
+                              "<Down>",
+                              6,
+                              11,
+                              {},
+                              0},
+                      KeyCase{"end", {{5, "hello"}}, 5, 3, "<End>", 5, 6, {}, 0},
+                      KeyCase{"home", {{5, "hello"}}, 5, 3, "<Home>", 5, 1, {}, 0},
+                      KeyCase{"end of a full line", {{5, k75}}, 5, 3, "<End>", 5, 76, {}, 0},
+                      KeyCase{"page up", {}, 45, 1, "<PgUp>", 25, 1, {}, 0},
+                      KeyCase{"page up on page 0", {}, 5, 1, "<PgUp>", 5, 1, {}, 0},
+                      KeyCase{"page down", {{45, "abcdef"}, {65, "hello"}}, 45, 4, "<PgDn>", 65, 4, {}, 0},
+                      KeyCase{"page down keeps the column only where it fits",
+                              {{45, "abcdef"}, {65, "he"}},
+                              45,
+                              4,
+                              "<PgDn>",
+                              65,
+                              1,
+                              {},
+                              0},
+                      KeyCase{"page down on page 49", {}, 985, 1, "<PgDn>", 985, 1, {}, 0},
+                      KeyCase{"ctrl page up", {}, 457, 1, "<Ctrl+PgUp>", 17, 1, {}, 0},
+                      KeyCase{"ctrl page down", {}, 457, 1, "<Ctrl+PgDn>", 997, 1, {}, 0},
+                      KeyCase{"ctrl home", {{41, "abc"}}, 57, 1, "<Ctrl+Home>", 41, 1, {}, 0},
+                      KeyCase{"ctrl end", {{60, "abc"}}, 45, 1, "<Ctrl+End>", 60, 4, {}, 0}));
 
 INSTANTIATE_TEST_SUITE_P(
     Editing, EditorKeys,
@@ -377,56 +402,109 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"del at 75", {{2, k75}}, 2, 75, "<Del>", 2, 75, {{2, k74}}, 0},
         KeyCase{"del at 76", {{2, k75}}, 2, 76, "<Del>", 2, 76, {{2, k75}}, 0},
         KeyCase{"typing after a full line", {{2, k75}}, 2, 76, "z", 2, 76, {{2, k75}}, 1},
-        KeyCase{"typing at 75 of a full line", {{2, k75}}, 2, 75, "z", 2, 76,
-                {{2, k74 + "z"}}, 0},
+        KeyCase{"typing at 75 of a full line", {{2, k75}}, 2, 75, "z", 2, 76, {{2, k74 + "z"}}, 0},
         KeyCase{"typing inside a full line", {{2, k75}}, 2, 1, "z", 2, 2, {{2, "z" + k74}}, 0},
         KeyCase{"typing fills the line", {{2, k74}}, 2, 75, "zz", 2, 76, {{2, k74 + "z"}}, 1},
         KeyCase{"tab", {{2, "ab"}}, 2, 2, "<Tab>", 2, 7, {{2, "a     b"}}, 0},
         KeyCase{"tab at 71", {{2, k70}}, 2, 71, "<Tab>", 2, 76, {{2, k70 + "     "}}, 0},
         KeyCase{"tab at 72", {{2, k75}}, 2, 72, "<Tab>", 2, 72, {{2, k75}}, 1},
         KeyCase{"keyword at 72", {{2, k75}}, 2, 72, "<Alt+L>", 2, 72, {{2, k75}}, 1},
-        KeyCase{"keyword cuts the line", {{2, k75}}, 2, 71, "<Alt+G>", 2, 76,
-                {{2, std::string(70, 'w') + "goto "}}, 0},
-        KeyCase{"esc and control codes", {{2, "ab"}}, 2, 2, "<Esc><Ctrl+A><Ctrl+Z>", 2, 2,
-                {{2, "ab"}}, 3},
-        KeyCase{"unassigned extended keys", {{2, "ab"}}, 2, 2, "<Alt+Q><F2><F5><Ins>", 2, 2,
-                {{2, "ab"}}, 4}));
+        KeyCase{"keyword cuts the line",
+                {{2, k75}},
+                2,
+                71,
+                "<Alt+G>",
+                2,
+                76,
+                {{2, std::string(70, 'w') + "goto "}},
+                0},
+        KeyCase{"esc and control codes", {{2, "ab"}}, 2, 2, "<Esc><Ctrl+A><Ctrl+Z>", 2, 2, {{2, "ab"}}, 3},
+        KeyCase{
+            "unassigned extended keys", {{2, "ab"}}, 2, 2, "<Alt+Q><F2><F5><Ins>", 2, 2, {{2, "ab"}}, 4}));
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, EditorKeys,
     ::testing::Values(
         KeyCase{"ctrl+v",
                 {{1, "one"}, {2, "two"}, {3, "three"}, {999, "nine"}, {1000, "last"}},
-                2, 3, "<Ctrl+V>", 2, 1,
-                {{1, "one"}, {2, ""}, {3, "two"}, {4, "three"}, {1000, "nine"}}, 0},
-        KeyCase{"ctrl+v on line 1000", {{999, "nine"}, {1000, "last"}}, 1000, 2, "<Ctrl+V>", 1000,
-                1, {{999, "nine"}, {1000, ""}}, 0},
+                2,
+                3,
+                "<Ctrl+V>",
+                2,
+                1,
+                {{1, "one"}, {2, ""}, {3, "two"}, {4, "three"}, {1000, "nine"}},
+                0},
+        KeyCase{"ctrl+v on line 1000",
+                {{999, "nine"}, {1000, "last"}},
+                1000,
+                2,
+                "<Ctrl+V>",
+                1000,
+                1,
+                {{999, "nine"}, {1000, ""}},
+                0},
         KeyCase{"ctrl+y",
                 {{1, "one"}, {2, "two"}, {3, "three"}, {1000, "last"}},
-                2, 1, "<Ctrl+Y>", 2, 1,
-                {{1, "one"}, {2, "three"}, {999, "last"}, {1000, ""}}, 0},
-        KeyCase{"ctrl+y on line 1000", {{999, "nine"}, {1000, "last"}}, 1000, 1, "<Ctrl+Y>", 1000,
-                1, {{999, "nine"}, {1000, ""}}, 0},
+                2,
+                1,
+                "<Ctrl+Y>",
+                2,
+                1,
+                {{1, "one"}, {2, "three"}, {999, "last"}, {1000, ""}},
+                0},
+        KeyCase{"ctrl+y on line 1000",
+                {{999, "nine"}, {1000, "last"}},
+                1000,
+                1,
+                "<Ctrl+Y>",
+                1000,
+                1,
+                {{999, "nine"}, {1000, ""}},
+                0},
         KeyCase{"ctrl+c and ctrl+p",
                 {{1, "copy me"}, {2, "two"}, {1000, "last"}},
-                1, 1, "<Ctrl+C><Down><Ctrl+P><Ctrl+P>", 2, 1,
-                {{1, "copy me"}, {2, "copy me"}, {3, "copy me"}, {4, "two"}, {1000, ""}}, 0},
-        KeyCase{"ctrl+c changes nothing", {{1, "copy me"}}, 1, 3, "<Ctrl+C>", 1, 3,
-                {{1, "copy me"}}, 0},
-        KeyCase{"ctrl+p with an empty clipboard", {{1, "a"}, {2, "b"}}, 1, 1, "<Ctrl+P>", 1, 1,
-                {{1, "a"}, {2, "b"}}, 1},
-        KeyCase{"ctrl+c of an empty line leaves nothing to paste", {{2, "b"}}, 1, 1,
-                "<Ctrl+C><Ctrl+P>", 1, 1, {{1, ""}, {2, "b"}}, 1},
-        KeyCase{"deleted text is not kept", {{1, "gone"}, {2, "b"}}, 1, 1, "<Ctrl+Y><Ctrl+P>", 1,
-                1, {{1, "b"}}, 1}));
+                1,
+                1,
+                "<Ctrl+C><Down><Ctrl+P><Ctrl+P>",
+                2,
+                1,
+                {{1, "copy me"}, {2, "copy me"}, {3, "copy me"}, {4, "two"}, {1000, ""}},
+                0},
+        KeyCase{"ctrl+c changes nothing", {{1, "copy me"}}, 1, 3, "<Ctrl+C>", 1, 3, {{1, "copy me"}}, 0},
+        KeyCase{"ctrl+p with an empty clipboard",
+                {{1, "a"}, {2, "b"}},
+                1,
+                1,
+                "<Ctrl+P>",
+                1,
+                1,
+                {{1, "a"}, {2, "b"}},
+                1},
+        KeyCase{"ctrl+c of an empty line leaves nothing to paste",
+                {{2, "b"}},
+                1,
+                1,
+                "<Ctrl+C><Ctrl+P>",
+                1,
+                1,
+                {{1, ""}, {2, "b"}},
+                1},
+        KeyCase{"deleted text is not kept",
+                {{1, "gone"}, {2, "b"}},
+                1,
+                1,
+                "<Ctrl+Y><Ctrl+P>",
+                1,
+                1,
+                {{1, "b"}},
+                1}));
 
 TEST_F(Editor, AltLettersInsertTheirCommandWords) {
   const std::pair<char, const char*> words[] = {
-      {'W', "wait"}, {'E', "esli"}, {'R', "read"}, {'T', "type"}, {'Y', "lenf"},
-      {'U', "udal"}, {'I', "incr"}, {'O', "stro"}, {'P', "pixl"}, {'A', "data"},
-      {'S', "stlb"}, {'D', "decr"}, {'F', "file"}, {'G', "goto"}, {'H', "path"},
-      {'J', "juld"}, {'K', "keys"}, {'L', "list"}, {'Z', "size"}, {'X', "exit"},
-      {'C', "csim"}, {'V', "vvod"}, {'B', "sbmp"}, {'N', "find"}, {'M', "menu"}};
+      {'W', "wait"}, {'E', "esli"}, {'R', "read"}, {'T', "type"}, {'Y', "lenf"}, {'U', "udal"}, {'I', "incr"},
+      {'O', "stro"}, {'P', "pixl"}, {'A', "data"}, {'S', "stlb"}, {'D', "decr"}, {'F', "file"}, {'G', "goto"},
+      {'H', "path"}, {'J', "juld"}, {'K', "keys"}, {'L', "list"}, {'Z', "size"}, {'X', "exit"}, {'C', "csim"},
+      {'V', "vvod"}, {'B', "sbmp"}, {'N', "find"}, {'M', "menu"}};
   for (const auto& [letter, word] : words) {
     set(1, "()");
     column = 2;
@@ -474,11 +552,8 @@ TEST_F(Editor, LineOperationsDrawThePage) {
   line = 3;
   EXPECT_EQ(run("<Ctrl+V><Ctrl+Y><Ctrl+Y><Ctrl+C><Ctrl+P><F10>"), -1);
   // Lines 3, 4 and 20 after each key.
-  const char* rows[5][3] = {{"", "L3", "L19"},
-                            {"L3", "L4", "L20"},
-                            {"L4", "L5", "L21"},
-                            {"L4", "L5", "L21"},
-                            {"L4", "L4", "L20"}};
+  const char* rows[5][3] = {
+      {"", "L3", "L19"}, {"L3", "L4", "L20"}, {"L4", "L5", "L21"}, {"L4", "L5", "L21"}, {"L4", "L4", "L20"}};
   ASSERT_EQ(fe.waits.size(), 6u);
   for (size_t i = 0; i < 5; ++i) {
     EXPECT_EQ(text_of(fe.waits[i + 1], 5), rows[i][0]) << i;
@@ -667,8 +742,8 @@ TEST_F(Editor, FreeMemoryFallsAsTheProgramGrows) {
   for (const Shot& s : fe.waits) shown.push_back(shown_free(s));
   ASSERT_EQ(shown.size(), 8u);
   const long start = kTextPoolBytes - 2048;
-  const std::vector<long> want = {start, start - 1, start - 2, start - 3, start - 8,
-                                  start - 8, start - 16, start - 8};
+  const std::vector<long> want = {start,     start - 1, start - 2,  start - 3,
+                                  start - 8, start - 8, start - 16, start - 8};
   EXPECT_EQ(shown, want);
 }
 
@@ -690,8 +765,8 @@ TEST_F(Editor, RunningOutOfMemoryInTheShellsEditorKeepsTheEditsForSaving) {
   install_services(cx);
   struct Case {
     const char* what;
-    long memory;  // text memory left at the start
-    int modified; // afterwards
+    long memory;   // text memory left at the start
+    int modified;  // afterwards
   } cases[] = {{"edits made, then out of memory", 4096, -1},
                {"refused at the start, nothing changed", 4095, 0}};
   for (const Case& c : cases) {

@@ -6,8 +6,8 @@
 
 #include <sstream>
 
-#include "platform/headless_frontend.h"
-#include "platform/input_bounds.h"
+#include "frontends/headless_frontend.h"
+#include "host/input_bounds.h"
 #include "scenario.h"
 
 namespace torva {

@@ -10,7 +10,7 @@
 
 #include "fault_of.h"
 #include "numeric_fixture.h"
-#include "platform/cp866.h"
+#include "pc/cp866.h"
 
 namespace torva {
 namespace {
@@ -97,12 +97,12 @@ TEST(Tran, RefusesInOrderAndChangesNothing) {
     float k, h, limit;
     int error, column;
   } cases[] = {
-      {"tran X;K;H;I;Z;", 1, 0.5f, 5, 11, 15}, {"tran X;K;H;I", 1, 0.5f, 5, 11, 12},
-      {"tran X;K;h;I;Z", 1, 0.5f, 5, 3, 10},   {"tran Q;K;H;I;Z", 1, 0.5f, 5, 15, 6},
-      {"tran X;K;H;I;Z", 10, 0.5f, 5, 13, 8},  {"tran X;K;H;I;Z", 0, 0.5f, 5, 13, 8},
-      {"tran X;K;H;I;Z", 3, 0.5f, 5, 13, 8},   {"tran X;K;H;I;Z", 9.2f, 0.5f, 5, 13, 8},
-      {"tran X;K;H;I;Z", 1, 1, 5, 13, 10},     {"tran X;K;H;I;Z", 1, 0, 5, 13, 10},
-      {"tran X;K;H;I;Z", 1, -0.5f, 5, 13, 10}, {"tran X;K;H;I;Z", 1, 0.5f, 0, 13, 12},
+      {"tran X;K;H;I;Z;", 1, 0.5f, 5, 11, 15},     {"tran X;K;H;I", 1, 0.5f, 5, 11, 12},
+      {"tran X;K;h;I;Z", 1, 0.5f, 5, 3, 10},       {"tran Q;K;H;I;Z", 1, 0.5f, 5, 15, 6},
+      {"tran X;K;H;I;Z", 10, 0.5f, 5, 13, 8},      {"tran X;K;H;I;Z", 0, 0.5f, 5, 13, 8},
+      {"tran X;K;H;I;Z", 3, 0.5f, 5, 13, 8},       {"tran X;K;H;I;Z", 9.2f, 0.5f, 5, 13, 8},
+      {"tran X;K;H;I;Z", 1, 1, 5, 13, 10},         {"tran X;K;H;I;Z", 1, 0, 5, 13, 10},
+      {"tran X;K;H;I;Z", 1, -0.5f, 5, 13, 10},     {"tran X;K;H;I;Z", 1, 0.5f, 0, 13, 12},
       {"tran X;K;H;I;Z", 1, 0.5f, 100000, 13, 12},
   };
   for (const Case& c : cases) {
@@ -185,8 +185,7 @@ struct UserBench : NumericBench {
     for (int i = 1; i <= n; ++i) sum += std::pow(model(at('X', i), at('A', 1), at('A', 2)) - at('Y', i), 2);
     return std::sqrt(sum / n);
   }
-  void expect_strings_back(const std::string& what, int formula_in = 0,
-                           const std::string& formula = "") {
+  void expect_strings_back(const std::string& what, int formula_in = 0, const std::string& formula = "") {
     for (int i = 1; i <= 9; ++i) {
       const std::string want = i == formula_in ? formula : "own " + std::to_string(i);
       EXPECT_EQ(cx.mem.str[size_t(i)], want) << what << " $" << i;
@@ -212,8 +211,7 @@ TEST(User, FitsAFormulaToThePoints) {
   EXPECT_NEAR(b.at('A', 1), 2, 1e-3);
   EXPECT_NEAR(b.at('A', 2), 1.5, 1e-3);
   EXPECT_LT(b.var('H'), 0.0001f);  // the target was reached
-  EXPECT_NEAR(b.var('H'), b.rms([](double x, float a1, float a2) { return a1 * std::pow(x, a2); }),
-              1e-6);
+  EXPECT_NEAR(b.var('H'), b.rms([](double x, float a1, float a2) { return a1 * std::pow(x, a2); }), 1e-6);
   EXPECT_GT(b.var('I'), 0);
   EXPECT_LE(b.var('I'), 200);
   b.expect_strings_back("after a fit");
@@ -277,12 +275,12 @@ TEST(User, RefusesInOrderAndChangesNothing) {
     float k, h, passes;
     int error, column;
   } cases[] = {
-      {"user $0;K;H;I;", 2, 0.1f, 5, 11, 14}, {"user $0;K;H", 2, 0.1f, 5, 11, 11},
-      {"user '0;K;H;I", 2, 0.1f, 5, 11, 6},   {"user $a;K;H;I", 2, 0.1f, 5, 3, 7},
-      {"user $0;K;H;i", 2, 0.1f, 5, 3, 13},   {"user $0;K;H;I", 10, 0.1f, 5, 13, 9},
-      {"user $0;K;H;I", 11, 0.1f, 5, 13, 9},  {"user $0;K;H;I", 12, 0.1f, 5, 13, 9},
-      {"user $0;K;H;I", 0, 0.1f, 5, 13, 9},   {"user $0;K;H;I", 0.5f, 0.1f, 5, 13, 9},
-      {"user $0;K;H;I", 2, 0, 5, 13, 11},     {"user $0;K;H;I", 2, -1, 5, 13, 11},
+      {"user $0;K;H;I;", 2, 0.1f, 5, 11, 14},   {"user $0;K;H", 2, 0.1f, 5, 11, 11},
+      {"user '0;K;H;I", 2, 0.1f, 5, 11, 6},     {"user $a;K;H;I", 2, 0.1f, 5, 3, 7},
+      {"user $0;K;H;i", 2, 0.1f, 5, 3, 13},     {"user $0;K;H;I", 10, 0.1f, 5, 13, 9},
+      {"user $0;K;H;I", 11, 0.1f, 5, 13, 9},    {"user $0;K;H;I", 12, 0.1f, 5, 13, 9},
+      {"user $0;K;H;I", 0, 0.1f, 5, 13, 9},     {"user $0;K;H;I", 0.5f, 0.1f, 5, 13, 9},
+      {"user $0;K;H;I", 2, 0, 5, 13, 11},       {"user $0;K;H;I", 2, -1, 5, 13, 11},
       {"user $0;K;H;I", 2, 0.1f, 0.5f, 13, 13},
   };
   for (const Case& c : cases) {
@@ -400,11 +398,8 @@ TEST(Ntgr, IntegratesByTheMidpointRule) {
     float a, b, n;
     double integral, last_x;
   } cases[] = {
-      {"X", 0, 1, 4, 0.5, 0.875},
-      {"X", 0, 1, 2.5f, 0.32, 0.6},  // two midpoints 0.4 apart
-      {"X*X", 0, 3, 3, 8.75, 2.5},
-      {"2", -1, 1, 1, 4, 0},
-      {"X^3-X", -2, 2, 8, 0, 1.75},
+      {"X", 0, 1, 4, 0.5, 0.875},  {"X", 0, 1, 2.5f, 0.32, 0.6},  // two midpoints 0.4 apart
+      {"X*X", 0, 3, 3, 8.75, 2.5}, {"2", -1, 1, 1, 4, 0},        {"X^3-X", -2, 2, 8, 0, 1.75},
   };
   for (const Case& c : cases) {
     NumericBench b;

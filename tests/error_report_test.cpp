@@ -5,12 +5,13 @@
 
 #include "core/context.h"
 #include "file_test_dir.h"
+#include "frontends/headless_frontend.h"
 #include "lang/error_report.h"
-#include "platform/cp866.h"
-#include "platform/fault.h"
-#include "platform/headless_frontend.h"
-#include "platform/machine.h"
+#include "pc/cp866.h"
+#include "pc/fault.h"
+#include "pc/machine.h"
 #include "screen_rows.h"
+#include "shell/error_display.h"
 
 namespace torva {
 namespace {
@@ -67,6 +68,7 @@ struct Report : ::testing::Test {
   int line_seen_by_editor = 0;
   Report() {
     fe.attach(pc);
+    cx.services.show_error = show_error_report;
     cx.services.edit_program = [this](Context& c) {
       ++editor_calls;
       line_seen_by_editor = c.sh.editor_line;
@@ -105,8 +107,7 @@ TEST_F(Report, DuringARunTheReportRowWaitsAndOpensTheEditor) {
   EXPECT_EQ(row_utf8(pc.text, 0, 25), "деление на ноль в строке 12 , столбец 7");
   EXPECT_EQ(row_utf8(pc.text, 0, 24), "program output");  // nothing scrolled
   std::string printed = ru("деление на ноль в строке 12 , столбец 7 ");
-  for (int c = 1; c <= int(printed.size()); ++c)
-    EXPECT_EQ(pc.text.cell(0, 25, c).attr, 0x4E) << c;
+  for (int c = 1; c <= int(printed.size()); ++c) EXPECT_EQ(pc.text.cell(0, 25, c).attr, 0x4E) << c;
   EXPECT_EQ(pc.text.cell(0, 25, int(printed.size()) + 1).attr, 0x07);
   ASSERT_EQ(pc.tones().size(), 1u);
   EXPECT_EQ(pc.tones()[0].freq, 111);
@@ -122,8 +123,7 @@ TEST_F(Report, DuringARunTheReportRowWaitsAndOpensTheEditor) {
 }
 
 TEST_F(Report, TheRowNeverScrollsAndLeavesTheCursorAfterIt) {
-  const std::string full =
-      "команда невозможна в графическом режиме экрана в строке 1000 , столбец 76 ";
+  const std::string full = "команда невозможна в графическом режиме экрана в строке 1000 , столбец 76 ";
   struct Case {
     int width;
     size_t shown;  // characters of the report that fit the row
@@ -135,6 +135,7 @@ TEST_F(Report, TheRowNeverScrollsAndLeavesTheCursorAfterIt) {
     Machine m(&f);
     f.attach(m);
     Context k(m);
+    k.services.show_error = show_error_report;
     m.text.set_width(c.width);
     m.text.locate(1, 1);
     m.text.print("top");
@@ -187,6 +188,7 @@ TEST_F(Report, ColoursFollowTheScreen) {
     Machine m(&f);
     f.attach(m);
     Context k(m);
+    k.services.show_error = show_error_report;
     k.gfx.text_flag = c.text;
     k.gfx.graphics_flag = c.graphics;
     test::ScratchDir dir;  // a graphics save writes its band files beside the stem
@@ -219,6 +221,7 @@ TEST_F(Report, TheReportWaitsForAKey) {
   Machine m(&f);
   f.attach(m);
   Context k(m);
+  k.services.show_error = show_error_report;
   try {
     raise_error(k, 9, 1);
     FAIL() << "the report did not wait";

@@ -2,7 +2,7 @@
 #pragma once
 #include <functional>
 
-#include "platform/fault.h"
+#include "pc/fault.h"
 
 namespace torva::test {
 

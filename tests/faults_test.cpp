@@ -12,16 +12,16 @@
 
 #include "core/context.h"
 #include "file_test_dir.h"
+#include "frontends/headless_frontend.h"
+#include "host/host_files.h"
 #include "lang/fault_text.h"
 #include "lang/session_exit.h"
-#include "platform/cp866.h"
-#include "platform/fault.h"
-#include "platform/headless_frontend.h"
-#include "platform/host_files.h"
-#include "platform/machine.h"
+#include "pc/cp866.h"
+#include "pc/fault.h"
+#include "pc/machine.h"
+#include "screen_rows.h"
 #include "shell/faults.h"
 #include "shell/run_control.h"
-#include "screen_rows.h"
 
 namespace torva {
 namespace {

@@ -17,12 +17,12 @@
 
 #include "core/context.h"
 #include "fault_of.h"
+#include "frontends/headless_frontend.h"
+#include "host/host_files.h"
 #include "lang/fault_text.h"
-#include "platform/cp866.h"
-#include "platform/fault.h"
-#include "platform/headless_frontend.h"
-#include "platform/host_files.h"
-#include "platform/machine.h"
+#include "pc/cp866.h"
+#include "pc/fault.h"
+#include "pc/machine.h"
 #include "shell/faults.h"
 #include "unprivileged.h"
 
@@ -54,8 +54,7 @@ struct Home {
   }
   std::vector<std::string> names(const std::string& sub = "") const {
     std::vector<std::string> v;
-    for (const auto& e : fs::directory_iterator(host + "/" + sub))
-      v.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(host + "/" + sub)) v.push_back(e.path().filename().string());
     std::sort(v.begin(), v.end());
     return v;
   }
@@ -74,8 +73,7 @@ struct Dialog {
     cx.sh.program_dir = home.dos;
   }
   static HeadlessFrontend script(std::string keys, const std::string& dos) {
-    for (size_t at; (at = keys.find("{}")) != std::string::npos;)
-      keys.replace(at, 2, cp866_to_utf8(dos));
+    for (size_t at; (at = keys.find("{}")) != std::string::npos;) keys.replace(at, 2, cp866_to_utf8(dos));
     return HeadlessFrontend::from_text(keys);
   }
 
@@ -88,8 +86,8 @@ struct Dialog {
   }
   uint8_t attr(int r, int c) const { return pc.text.cell(0, r, c).attr; }
   int bells() const {
-    return int(std::count_if(pc.tones().begin(), pc.tones().end(),
-                             [](const ToneRecord& t) { return t.freq == 0; }));
+    return int(
+        std::count_if(pc.tones().begin(), pc.tones().end(), [](const ToneRecord& t) { return t.freq == 0; }));
   }
   std::string dos(const std::string& name) const { return home.dos + name; }
   // Runs until the script runs out, so that the screen shows what the user
@@ -194,10 +192,8 @@ TEST(SaveDialog, WildcardsAndReadOnlyFilesAreRefused) {
     const char* what;
     const char* typed;
   } cases[] = {
-      {"read-only target", "ro.mrt"},
-      {"two files match", "*.mrt"},
-      {"two files match a ?", "?o.mrt"},
-      {"a wildcard matching nothing", "*.bas"},
+      {"read-only target", "ro.mrt"},     {"two files match", "*.mrt"},
+      {"two files match a ?", "?o.mrt"},  {"a wildcard matching nothing", "*.bas"},
       {"a ? matching nothing", "x?.mrt"},
   };
   for (const Case& c : cases) {
@@ -279,9 +275,9 @@ TEST(SaveDialog, BadTargetsAreToldWithTheirFaultMessages) {
     const char* typed;
     int code;
   } cases[] = {
-      {"{}plain\\prog", fault::kPathNotFound},   // a file where a folder should be
-      {"{}none\\prog", fault::kPathNotFound},    // a missing folder
-      {"D:\\prog", fault::kPathNotFound},        // a drive that does not exist
+      {"{}plain\\prog", fault::kPathNotFound},  // a file where a folder should be
+      {"{}none\\prog", fault::kPathNotFound},   // a missing folder
+      {"D:\\prog", fault::kPathNotFound},       // a drive that does not exist
   };
   for (const Case& c : cases) {
     Dialog d(std::string("<Esc>") + c.typed + "<Enter>x");
@@ -337,7 +333,10 @@ TEST(LoadDialog, TheListIsOfferedInABoxAtRow3) {
 }
 
 TEST(LoadDialog, PagesOfTenAndTheChoiceRememberedForTheNextLoad) {
-  Dialog d("<Enter><PgDn><Enter>" "<Enter><Enter>" "<Enter><Up><Enter>");
+  Dialog d(
+      "<Enter><PgDn><Enter>"
+      "<Enter><Enter>"
+      "<Enter><Up><Enter>");
   for (int i = 1; i <= 12; ++i) {
     std::string n = (i < 10 ? "f0" : "f") + std::to_string(i) + ".mrt";
     d.home.write("USER/" + n, "!" + n + "\r\n");
@@ -480,8 +479,7 @@ TEST(FileDialogs, SavedProgramLoadsBackWithoutItsEmptyLines) {
   d.cx.sh.program.set(5, "list $1   ");
   d.cx.sh.program.set(1000, "stop");
   ASSERT_EQ(d.run(-1), -1);
-  EXPECT_EQ(d.home.read("USER/round.mrt"),
-            "A=1\r\n" + ru("$1='привет'") + "\r\n\r\nlist $1\r\nstop\r\n");
+  EXPECT_EQ(d.home.read("USER/round.mrt"), "A=1\r\n" + ru("$1='привет'") + "\r\n\r\nlist $1\r\nstop\r\n");
 
   Dialog back("<Enter><Enter>");
   fs::copy_file(d.home.host + "/USER/round.mrt", back.home.host + "/USER/round.mrt");

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/cp866.h"
+#include "pc/cp866.h"
 #include "scenario.h"
 
 namespace torva {

@@ -1,7 +1,7 @@
 // lenf, udal, file, path, free and dosc on real files in a scratch folder
 // that is the working directory (drive C:'s current directory) meanwhile.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -21,9 +21,9 @@
 
 #include "command_fixture.h"
 #include "commands/os_command.h"
-#include "platform/fault.h"
-#include "platform/host_files.h"
-#include "platform/terminal_frontend.h"
+#include "frontends/terminal_frontend.h"
+#include "host/host_files.h"
+#include "pc/fault.h"
 #include "scenario.h"
 
 namespace torva {
@@ -97,15 +97,12 @@ TEST_F(FileCommands, LenfStoresTheLengthOrMinusOne) {
     std::string line;
     float expected;
   } cases[] = {
-      {"lenf 'nosuch.txt' X", -1},
-      {"lenf 'empty.txt' X", 0},
-      {"lenf 'big.dat' X", 5000},
-      {"lenf 'BIG.DAT' X", 5000},          // found without regard to case
-      {"lenf 'mixed.txt' X", 3},
-      {"lenf 'sub' X", -1},                // a directory is no file
-      {"lenf 'nodir\\a.txt' X", -1},       // nor is a missing folder an error
-      {"lenf 'Q:big.dat' X", -1},          // nor a missing drive
-      {"lenf 'big.dat' Xtra", 5000},       // anything after the letter is ignored
+      {"lenf 'nosuch.txt' X", -1},   {"lenf 'empty.txt' X", 0},
+      {"lenf 'big.dat' X", 5000},    {"lenf 'BIG.DAT' X", 5000},  // found without regard to case
+      {"lenf 'mixed.txt' X", 3},     {"lenf 'sub' X", -1},        // a directory is no file
+      {"lenf 'nodir\\a.txt' X", -1},                              // nor is a missing folder an error
+      {"lenf 'Q:big.dat' X", -1},                                 // nor a missing drive
+      {"lenf 'big.dat' Xtra", 5000},                              // anything after the letter is ignored
       {"lenf $1 X", 5000},
   };
   for (const Case& c : cases) {
@@ -124,13 +121,10 @@ TEST_F(FileCommands, LenfNeedsALetterAfterTheName) {
     std::string line;
     int error, column;
   } cases[] = {
-      {"lenf 'a.txt'", 11, 14},   // ends before the letter's column
-      {"lenf 'a.txt' ", 11, 14},
-      {"lenf 'a.txt' x", 3, 14},  // small letters are not variables
-      {"lenf 'a.txt' 5", 3, 14},
-      {"lenf $1", 11, 9},
-      {"lenf $1 ;", 3, 9},
-      {"lenf 'a.txt", 11, 12},    // the file operand's own faults
+      {"lenf 'a.txt'", 11, 14},                              // ends before the letter's column
+      {"lenf 'a.txt' ", 11, 14}, {"lenf 'a.txt' x", 3, 14},  // small letters are not variables
+      {"lenf 'a.txt' 5", 3, 14}, {"lenf $1", 11, 9},
+      {"lenf $1 ;", 3, 9},       {"lenf 'a.txt", 11, 12},  // the file operand's own faults
       {"lenf", 11, 5},
   };
   for (const Case& c : cases) {
@@ -259,13 +253,11 @@ TEST_F(FileCommands, FileCountsFailuresAndEmptyMatches) {
     float expected;
     int lines = 3;
   } cases[] = {
-      {"file '*.zzz' N", 0},         // nothing matched
-      {"file 'Q:*.*' N", -1},        // no such drive
-      {"file 'nodir\\*.*' N", -1},   // no such folder
-      {"file '*.*' N", 1},
-      {"file 'A.TXT' N", 1},
-      {"file $3 N", 1},
-      {"file '*.zzz' N", 0, 0},      // no table needed when there is nothing to copy
+      {"file '*.zzz' N", 0},        // nothing matched
+      {"file 'Q:*.*' N", -1},       // no such drive
+      {"file 'nodir\\*.*' N", -1},  // no such folder
+      {"file '*.*' N", 1},         {"file 'A.TXT' N", 1}, {"file $3 N", 1},
+      {"file '*.zzz' N", 0, 0},  // no table needed when there is nothing to copy
       {"file 'Q:*.*' N", -1, 0},
   };
   for (const Case& c : cases) {
@@ -286,11 +278,8 @@ TEST_F(FileCommands, FileNeedsRoomInTheTableAndALetter) {
     int lines, error, column;
   } cases[] = {
       {"file '*.txt' N", 3, 18, 14},  // five names, three lines in use
-      {"file $3 N", 4, 18, 9},
-      {"file '*.txt' N", 0, 18, 14},
-      {"file '*.txt'", 5, 11, 14},
-      {"file '*.txt' n", 5, 3, 14},
-      {"file $3", 5, 11, 9},
+      {"file $3 N", 4, 18, 9},       {"file '*.txt' N", 0, 18, 14}, {"file '*.txt'", 5, 11, 14},
+      {"file '*.txt' n", 5, 3, 14},  {"file $3", 5, 11, 9},
   };
   for (const Case& c : cases) {
     CommandBench b;
@@ -317,11 +306,9 @@ TEST_F(FileCommands, PathStoresTheAbsoluteDirectory) {
   struct Case {
     std::string spec, directory;
   } cases[] = {
-      {"data\\a.txt", dos_cwd + "\\DATA\\"},
-      {"prog", dos_cwd + "\\"},
-      {"\\x\\y.txt", "C:\\X\\"},
-      {"c:\\work\\", "C:\\WORK\\"},
-      {"..\\x.mrt", dos_cwd + "\\..\\"},  // refused by the name check, stored all the same
+      {"data\\a.txt", dos_cwd + "\\DATA\\"}, {"prog", dos_cwd + "\\"},          {"\\x\\y.txt", "C:\\X\\"},
+      {"c:\\work\\", "C:\\WORK\\"},          {"..\\x.mrt", dos_cwd + "\\..\\"},  // refused by the name check,
+                                                                                 // stored all the same
   };
   for (const Case& c : cases) {
     CommandBench b;
@@ -351,9 +338,8 @@ TEST_F(FileCommands, FreeStoresTheSpaceOfTheDriveInTheVariable) {
   struct Case {
     float drive;
     bool present;
-  } cases[] = {{0, true},    {3, true},   {2.6f, true}, {3.4f, true}, {1, false},
-               {2, false},   {4, false},  {2.5f, false}, {3.5f, false}, {26, false},
-               {25.6f, false}, {-0.0f, true}};
+  } cases[] = {{0, true},  {3, true},     {2.6f, true},  {3.4f, true}, {1, false},     {2, false},
+               {4, false}, {2.5f, false}, {3.5f, false}, {26, false},  {25.6f, false}, {-0.0f, true}};
   for (const Case& c : cases) {
     CommandBench b;
     b.cx.mem.var[4] = c.drive;
@@ -375,7 +361,8 @@ TEST_F(FileCommands, FreeChecksItsLayoutAndTheDriveNumber) {
       {"free D,B", 26.4f, 3, 6},  // compared before it is rounded
       {"free D,B", -0.1f, 3, 6},
       {"free D,B", -1, 3, 6},
-      {"free 0,B", 0, 3, 6},     // a digit names no variable
+      {"free 0,B", 0, 3, 6},  // a digit names no
+                              // variable
       {"free d,B", 0, 3, 6},
       {"free D,b", 0, 3, 8},
       {"free D", 0, 11, 7},
@@ -605,7 +592,6 @@ TEST_F(HostCommand, ExitStatusComesBack) {
   EXPECT_EQ(WEXITSTATUS(status), 7);
 }
 
-
 // The user's shell on a real terminal: a child runs the terminal frontend
 // on a pseudo-terminal whose other side the test plays.
 class PseudoTerminal {
@@ -643,11 +629,12 @@ class PseudoTerminal {
     int code = 98;
     try {
       code = body();
-    } catch (...) {
-    }
+    } catch (...) {}
     _exit(code);
   }
-  void send(const std::string& bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+  void send(const std::string& bytes) {
+    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+  }
   // Reads until `text` turns up after `from`; false when the child ended
   // first (a generous guard stops a hung child).
   bool wait_for(const std::string& text, size_t from = 0) {

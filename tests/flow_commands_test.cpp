@@ -5,7 +5,7 @@
 
 #include "command_fixture.h"
 #include "lang/session_exit.h"
-#include "platform/fault.h"
+#include "pc/fault.h"
 #include "shell/run_control.h"
 
 namespace torva {
@@ -143,7 +143,7 @@ TEST(GotoCommand, OnlyAsciiLettersOfLabelsIgnoreCase) {
     const char* line;  // UTF-8
     int next;          // 0: no such label
   } cases[] = {
-      {"goto @метка", 51},  {"goto @МЕТКА", 0}, {"goto @Метка", 0},
+      {"goto @метка", 51},   {"goto @МЕТКА", 0},    {"goto @Метка", 0},
       {"goto @метка1b", 61}, {"goto @метка1B", 61},
   };
   for (const Case& c : cases) {
@@ -163,35 +163,48 @@ TEST(GotoCommand, OnlyAsciiLettersOfLabelsIgnoreCase) {
 }
 
 TEST(EsliCommand, NumericAndIntervalConditions) {
-  auto setup = [](CommandBench& b) {
-    b.cx.mem.var['N' - 64] = 10;
-  };
+  auto setup = [](CommandBench& b) { b.cx.mem.var['N' - 64] = 10; };
   struct Row {
     const char* line;
     float a;
     int next;
   } rows[] = {
-      {"esli A == {1,5} @L", 1, 6},   {"esli A == {1,5} @L", 3, 6},
-      {"esli A == {1,5} @L", 5, 6},   {"esli A == {1,5} @L", 0, kNoJump},
+      {"esli A == {1,5} @L", 1, 6},
+      {"esli A == {1,5} @L", 3, 6},
+      {"esli A == {1,5} @L", 5, 6},
+      {"esli A == {1,5} @L", 0, kNoJump},
       {"esli A == {1,5} @L", 5.5f, kNoJump},
-      {"esli A == }1,5{ @L", 3, 6},   {"esli A == }1,5{ @L", 1, kNoJump},
+      {"esli A == }1,5{ @L", 3, 6},
+      {"esli A == }1,5{ @L", 1, kNoJump},
       {"esli A == }1,5{ @L", 5, kNoJump},
-      {"esli A |= }1,5{ @L", 1, 6},   {"esli A |= }1,5{ @L", 3, kNoJump},
-      {"esli A |= {1,5} @L", 0, 6},   {"esli A |= {1,5} @L", 5, kNoJump},
-      {"esli A << 5; @L", 4, 6},      {"esli A << 5; @L", 5, kNoJump},
-      {"esli A <= 5; @L", 5, 6},      {"esli A <= 5; @L", 6, kNoJump},
-      {"esli A >> 5; @L", 6, 6},      {"esli A >> 5; @L", 5, kNoJump},
-      {"esli A >= 5; @L", 5, 6},      {"esli A >= 5; @L", 4, kNoJump},
-      {"esli A == 5; @L", 5, 6},      {"esli A == 5; @L", 4, kNoJump},
-      {"esli A |= 5; @L", 4, 6},      {"esli A |= 5; @L", 5, kNoJump},
-      {"esli A+1 << N; @L", 8, 6},    {"esli A+1 << N; @L", 9, kNoJump},
-      {"esli A == 5; 20", 5, 20},     {"esli A == 5; 3\\", 5, 13},
-      {"esli A == {1,5} 3\\", 2, 13}, {"esli A == {1,5} @L\\", 2, 6},
+      {"esli A |= }1,5{ @L", 1, 6},
+      {"esli A |= }1,5{ @L", 3, kNoJump},
+      {"esli A |= {1,5} @L", 0, 6},
+      {"esli A |= {1,5} @L", 5, kNoJump},
+      {"esli A << 5; @L", 4, 6},
+      {"esli A << 5; @L", 5, kNoJump},
+      {"esli A <= 5; @L", 5, 6},
+      {"esli A <= 5; @L", 6, kNoJump},
+      {"esli A >> 5; @L", 6, 6},
+      {"esli A >> 5; @L", 5, kNoJump},
+      {"esli A >= 5; @L", 5, 6},
+      {"esli A >= 5; @L", 4, kNoJump},
+      {"esli A == 5; @L", 5, 6},
+      {"esli A == 5; @L", 4, kNoJump},
+      {"esli A |= 5; @L", 4, 6},
+      {"esli A |= 5; @L", 5, kNoJump},
+      {"esli A+1 << N; @L", 8, 6},
+      {"esli A+1 << N; @L", 9, kNoJump},
+      {"esli A == 5; 20", 5, 20},
+      {"esli A == 5; 3\\", 5, 13},
+      {"esli A == {1,5} 3\\", 2, 13},
+      {"esli A == {1,5} @L\\", 2, 6},
       {"esli A == {-1,A*2} @L", 2, 6},
-      {"esli A <<x5; @L", 4, 6},       // the column after the operator is not examined
-      {"esli  == 0; @L", 4, 6},        // an empty operand is left to the evaluator: 0
-      {"esli A == {,5} @L", 0, 6},     // so is an empty bound
-      {"esli A == {1,5} 30", 5, 30},   {"esli A == }1,5{ 30", 5, kNoJump},
+      {"esli A <<x5; @L", 4, 6},    // the column after the operator is not examined
+      {"esli  == 0; @L", 4, 6},     // an empty operand is left to the evaluator: 0
+      {"esli A == {,5} @L", 0, 6},  // so is an empty bound
+      {"esli A == {1,5} 30", 5, 30},
+      {"esli A == }1,5{ 30", 5, kNoJump},
       {"esli A == 5; 1000", 5, 1000},
   };
   for (const Row& r : rows) {
@@ -210,11 +223,11 @@ TEST(EsliCommand, StringConditions) {
     const char* line;
     bool jumps;
   } rows[] = {
-      {"esli $1==$1 @L", true},     {"esli $1<<$2 @L", true},    {"esli $2<<$1 @L", false},
-      {"esli $1<<'ABCD' @L", true}, {"esli $1>>'AB' @L", true},  {"esli $1=='abc' @L", false},
-      {"esli $3=='' @L", true},     {"esli $1|='' @L", true},    {"esli $1==$0 @L", false},
-      {"esli $6==$0 @L", true},     {"esli $4>>$5 @L", true},    {"esli $1<='ABC' @L", true},
-      {"esli $1>='ABD' @L", false}, {"esli $1|=$2 @L", true},    {"esli $1==$2 @L", false},
+      {"esli $1==$1 @L", true},      {"esli $1<<$2 @L", true},   {"esli $2<<$1 @L", false},
+      {"esli $1<<'ABCD' @L", true},  {"esli $1>>'AB' @L", true}, {"esli $1=='abc' @L", false},
+      {"esli $3=='' @L", true},      {"esli $1|='' @L", true},   {"esli $1==$0 @L", false},
+      {"esli $6==$0 @L", true},      {"esli $4>>$5 @L", true},   {"esli $1<='ABC' @L", true},
+      {"esli $1>='ABD' @L", false},  {"esli $1|=$2 @L", true},   {"esli $1==$2 @L", false},
       {"esli $1=='AB C' @L", false},
   };
   for (const Row& r : rows) {
@@ -236,8 +249,8 @@ TEST(EsliCommand, Faults) {
   check_jumps(
       {
           {"esli AB", 0, 11, 5},
-          {"esli A<5;@L", 0, 11, 12},         // no blank after the first operand
-          {"esli A == {1,5}@L", 0, 11, 18},   // no blank after the bracket
+          {"esli A<5;@L", 0, 11, 12},        // no blank after the first operand
+          {"esli A == {1,5}@L", 0, 11, 18},  // no blank after the bracket
           {"esli A == {1,5 @L", 0, 11, 18},
           {"esli A == {1;5} @L", 0, 11, 19},  // no comma
           {"esli A == }1,5} @L", 0, 11, 19},  // an open interval closes with "{"
@@ -248,18 +261,18 @@ TEST(EsliCommand, Faults) {
           {"esli A =< 5; @L", 0, 11, 8},
           {"esli A => 5; @L", 0, 11, 8},
           {"esli A <> 5; @L", 0, 11, 8},
-          {"esli A === 5; @L", kNoJump, 0, 0},     // b+3 is not examined: "=" "=" then "= 5"
+          {"esli A === 5; @L", kNoJump, 0, 0},  // b+3 is not examined: "=" "=" then "= 5"
           {"esli A << 5; ", 0, 11, 14},
           {"esli A == {1,5} ", 0, 11, 17},
-          {"esli A << 5; @M", 0, 24, 14},     // also when the condition is false
+          {"esli A << 5; @M", 0, 24, 14},  // also when the condition is false
           {"esli A << 5; @A", 0, 27, 14},
           {"esli A << 5; 0", 0, 12, 14},
           {"esli A << 5; 1001", 0, 12, 17},
           {"esli A == 2+a; @L", 0, 3, 13},
           {"esli A == {1,b} @L", 0, 3, 14},
-          {"esli 1/0 == 1; @M", 0, 24, 16},   // the target is checked before evaluation
+          {"esli 1/0 == 1; @M", 0, 24, 16},  // the target is checked before evaluation
           {"esli 1/0 == 1; 0", 0, 12, 16},
-          {"esli 1/0 <> 1; @L", 0, 11, 10},   // the operator is checked before evaluation
+          {"esli 1/0 <> 1; @L", 0, 11, 10},  // the operator is checked before evaluation
           {"esli 1/0 == 1; @L", 0, 9, 9},
           {"esli $x==$1 @L", 0, 3, 7},
           {"esli $1==$y @L", 0, 3, 11},
@@ -334,11 +347,17 @@ TEST(SlepCommand, RangeFaults) {
     const char* line;
     int error, column;
   } cases[] = {
-      {"slep 0", 13, 6},        {"slep 0.5", 13, 8}, {"slep -5", 13, 7},
-      {"slep 60001", 13, 10},   {"slep", 19, 5},     {"slep 1+a", 3, 8},
+      {"slep 0", 13, 6},
+      {"slep 0.5", 13, 8},
+      {"slep -5", 13, 7},
+      {"slep 60001", 13, 10},
+      {"slep", 19, 5},
+      {"slep 1+a", 3, 8},
       {"slep 60000.5", 13, 12},
       // The range error stands at the expression's end, not the line's.
-      {"slep 0;", 13, 6},       {"slep 70000;9", 13, 10}, {"slep 2-2;;", 13, 8},
+      {"slep 0;", 13, 6},
+      {"slep 70000;9", 13, 10},
+      {"slep 2-2;;", 13, 8},
   };
   for (const Case& c : cases) {
     CommandBench b;

@@ -6,8 +6,8 @@
 
 #include <array>
 
-#include "platform/box_drawing.h"
-#include "platform/cp866.h"
+#include "pc/box_drawing.h"
+#include "pc/cp866.h"
 
 namespace torva {
 namespace {

@@ -1,9 +1,9 @@
-#include "platform/font.h"
+#include "pc/font.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/box_drawing.h"
-#include "platform/cp866.h"
+#include "pc/box_drawing.h"
+#include "pc/cp866.h"
 
 namespace torva {
 namespace {
@@ -24,7 +24,8 @@ TEST(FontTest, EveryCodeHasAGlyphAndOnlyTheBlankCharactersAreEmpty) {
 TEST(FontTest, LettersAndBoxesComeFromTheConsoleFontAndOnlyItsGapsAreDrawnByRule) {
   for (int code = 0; code < 256; ++code) {
     const char32_t cp = cp866_glyph(uint8_t(code));
-    if ((cp >= U'А' && cp <= U'я') || cp == U'Ё' || cp == U'ё' || (code >= '!' && code <= '~') || box_arms(cp).any()) {
+    if ((cp >= U'А' && cp <= U'я') || cp == U'Ё' || cp == U'ё' || (code >= '!' && code <= '~') ||
+        box_arms(cp).any()) {
       EXPECT_FALSE(glyph_drawn_by_rule(uint8_t(code))) << "code " << code;
     }
   }
@@ -35,7 +36,8 @@ TEST(FontTest, LettersAndBoxesComeFromTheConsoleFontAndOnlyItsGapsAreDrawnByRule
 }
 
 TEST(FontTest, DistinctCharactersHaveDistinctGlyphs) {
-  const char* pairs[][2] = {{"A", "B"}, {"0", "O"}, {"l", "1"}, {"Ш", "Щ"}, {"е", "ё"}, {"░", "▒"}, {"╔", "┌"}};
+  const char* pairs[][2] = {{"A", "B"}, {"0", "O"}, {"l", "1"}, {"Ш", "Щ"},
+                            {"е", "ё"}, {"░", "▒"}, {"╔", "┌"}};
   for (auto& p : pairs) {
     uint8_t a = uint8_t(ru(p[0])[0]), b = uint8_t(ru(p[1])[0]);
     auto ga = glyph_rows(a), gb = glyph_rows(b);

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "platform/cp866.h"
+#include "pc/cp866.h"
 #include "program_generator.h"
 #include "scenario.h"
 
@@ -29,7 +29,8 @@ TEST_P(GeneratedPrograms, EndWithADefinedStatusAndADump) {
   // that a report writes beside it meet no other session's.
   const std::string home = fuzz::scratch_dir() + "/home" + std::to_string(GetParam());
   std::filesystem::create_directories(home + "/USER");
-  std::filesystem::copy_file(TORVA_BINARY, home + "/torva", std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(TORVA_BINARY, home + "/torva",
+                             std::filesystem::copy_options::overwrite_existing);
   s.use_binary(home + "/torva");
   int by_keys = 0, by_exit = 0;
   for (int n = 0; n < kProgramsPerShard; ++n) {

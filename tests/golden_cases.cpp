@@ -12,7 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/cp866.h"
+#include "pc/cp866.h"
 #include "scenario.h"
 
 namespace torva::golden {
@@ -177,7 +177,8 @@ using Stamps = std::map<std::string, std::pair<uintmax_t, fs::file_time_type>>;
 Stamps stamps(const fs::path& dir) {
   Stamps out;
   for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir))
-    out[fs::relative(e.path(), dir).string()] = {e.is_regular_file() ? e.file_size() : 0, e.last_write_time()};
+    out[fs::relative(e.path(), dir).string()] = {e.is_regular_file() ? e.file_size() : 0,
+                                                 e.last_write_time()};
   return out;
 }
 
@@ -201,7 +202,8 @@ struct Room::Impl {
       auto was = home_stamps.find(name);
       if (was != home_stamps.end() && was->second == stamp) continue;
       const fs::path p = home + "/" + name;
-      written.emplace_back("home/" + name + (fs::is_directory(p) ? "/" : ""), fs::is_regular_file(p) ? slurp(p) : "");
+      written.emplace_back("home/" + name + (fs::is_directory(p) ? "/" : ""),
+                           fs::is_regular_file(p) ? slurp(p) : "");
     }
     for (const auto& [name, stamp] : home_stamps)
       if (!now.count(name)) written.emplace_back("home/" + name + " (removed)", "");
@@ -217,7 +219,8 @@ Room::Room(const std::string& binary, int shard) : impl_(std::make_unique<Impl>(
   const std::string base = std::string(kRoot) + "/s" + std::to_string(shard);
   fs::create_directories(kRoot);
   impl_->lock = open((base + ".lock").c_str(), O_RDWR | O_CREAT, 0644);
-  if (impl_->lock < 0 || flock(impl_->lock, LOCK_EX) != 0) throw std::runtime_error("cannot lock " + base + ".lock");
+  if (impl_->lock < 0 || flock(impl_->lock, LOCK_EX) != 0)
+    throw std::runtime_error("cannot lock " + base + ".lock");
   impl_->session = std::make_unique<scenario::Session>(base);
   impl_->home = base + "/home";
   fs::create_directories(impl_->home + "/USER");
@@ -270,15 +273,16 @@ std::string difference(const Outcome& expected, const Outcome& actual) {
     if (shown_lines == 0) out << "  (only in the line ends)\n";
   }
   if (expected.picture != actual.picture)
-    out << "dump picture differs: expected " << expected.picture.size() << " bytes, now " << actual.picture.size()
-        << "\n";
+    out << "dump picture differs: expected " << expected.picture.size() << " bytes, now "
+        << actual.picture.size() << "\n";
   if (expected.written != actual.written) {
     std::map<std::string, std::string> a(expected.written.begin(), expected.written.end()),
         b(actual.written.begin(), actual.written.end());
     for (const auto& [name, bytes] : a)
       if (!b.count(name)) out << "file " << name << " no longer written\n";
-      else if (b[name] != bytes) out << "file " << name << " differs:\n  expected: " << shown(bytes)
-                                     << "\n  now: " << shown(b[name]) << "\n";
+      else if (b[name] != bytes)
+        out << "file " << name << " differs:\n  expected: " << shown(bytes) << "\n  now: " << shown(b[name])
+            << "\n";
     for (const auto& [name, bytes] : b)
       if (!a.count(name)) out << "file " << name << " written now, not before\n";
   }

@@ -34,7 +34,9 @@ TEST_P(GoldenOutcomes, SameAsRecorded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Golden, GoldenOutcomes, ::testing::Range(0, kShards),
-                         [](const ::testing::TestParamInfo<int>& i) { return "shard" + std::to_string(i.param); });
+                         [](const ::testing::TestParamInfo<int>& i) {
+                           return "shard" + std::to_string(i.param);
+                         });
 
 }  // namespace
 }  // namespace torva::golden

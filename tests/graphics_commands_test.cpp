@@ -11,7 +11,7 @@
 #include "command_fixture.h"
 #include "fault_of.h"
 #include "file_test_dir.h"
-#include "platform/bmp_file.h"
+#include "pc/bmp_file.h"
 
 namespace torva {
 namespace {
@@ -37,9 +37,10 @@ struct Draw : ::testing::Test {
 };
 
 TEST_F(Draw, DrawingNeedsTheGraphicsScreenAndARunningProgram) {
-  const char* lines[] = {"pixl 1;1",       "rdot 1;1;V", "line 0;0;1;1", "rama 0;0;1;1", "move 1;1",
-                         "krug 5;5;5;1",   "pain 1;1;1", "cvet",         "cvet 1;1;1;1", "sbmp 'pic'",
-                         "pixl 9999;bad("};  // nothing is read before the check
+  const char* lines[] = {"pixl 1;1",     "rdot 1;1;V",   "line 0;0;1;1",  "rama 0;0;1;1",
+                         "move 1;1",     "krug 5;5;5;1", "pain 1;1;1",    "cvet",
+                         "cvet 1;1;1;1", "sbmp 'pic'",   "pixl 9999;bad("};  // nothing is read before the
+                                                                             // check
   auto expect_16 = [&](const char* when) {
     for (const char* line : lines) {
       b.run(line);
@@ -62,15 +63,18 @@ TEST_F(Draw, BadArgumentsGiveTheirErrorAtTheirColumnAndChangeNothing) {
     const char* line;
     int error, column;
   } cases[] = {
-      {"pixl 640;0", 13, 8},    {"pixl -1;0", 13, 7},       {"pixl 0;480", 13, 10},   {"pixl 0;-0.6", 13, 11},
-      {"pixl 1", 19, 7},        {"pixl 1;2;3", 0, 0},       {"line 0;0;0;480", 13, 14}, {"line 640;0;0;0", 13, 8},
-      {"rama 0;0;640;0", 13, 12}, {"rama 1;1;1", 19, 11},   {"krug 640;0;5;1", 13, 8}, {"krug 0;480;5;1", 13, 10},
-      {"pain 0;0;16", 13, 11},  {"pain 0;0;-1", 13, 11},    {"pain 0;480;3", 13, 10}, {"pain 0;0", 19, 9},
-      {"rdot 700;1;V", 13, 8},  {"rdot 1;1", 11, 10},       {"rdot 1;1;", 11, 10},    {"rdot 1;1;5", 3, 10},
-      {"rdot 1;1;v", 3, 10},    {"cvet 16;0;0;0", 13, 7},   {"cvet -1;0;0;0", 13, 7}, {"cvet 1;64;0;0", 13, 9},
-      {"cvet 1;0;64;0", 13, 11}, {"cvet 1;0;0;64", 13, 13}, {"cvet 1;0;0", 19, 11},  {"csim 16", 13, 7},
-      {"csim 15.5", 13, 9},     {"csim -1", 13, 7},         {"cfon 8", 13, 6},        {"cfon 7.5", 13, 8},
-      {"move 640;0", 13, 8},    {"move 0;480", 13, 10},     {"move -6;0", 13, 7},     {"move 0;-6.5", 13, 11},
+      {"pixl 640;0", 13, 8},      {"pixl -1;0", 13, 7},      {"pixl 0;480", 13, 10},
+      {"pixl 0;-0.6", 13, 11},    {"pixl 1", 19, 7},         {"pixl 1;2;3", 0, 0},
+      {"line 0;0;0;480", 13, 14}, {"line 640;0;0;0", 13, 8}, {"rama 0;0;640;0", 13, 12},
+      {"rama 1;1;1", 19, 11},     {"krug 640;0;5;1", 13, 8}, {"krug 0;480;5;1", 13, 10},
+      {"pain 0;0;16", 13, 11},    {"pain 0;0;-1", 13, 11},   {"pain 0;480;3", 13, 10},
+      {"pain 0;0", 19, 9},        {"rdot 700;1;V", 13, 8},   {"rdot 1;1", 11, 10},
+      {"rdot 1;1;", 11, 10},      {"rdot 1;1;5", 3, 10},     {"rdot 1;1;v", 3, 10},
+      {"cvet 16;0;0;0", 13, 7},   {"cvet -1;0;0;0", 13, 7},  {"cvet 1;64;0;0", 13, 9},
+      {"cvet 1;0;64;0", 13, 11},  {"cvet 1;0;0;64", 13, 13}, {"cvet 1;0;0", 19, 11},
+      {"csim 16", 13, 7},         {"csim 15.5", 13, 9},      {"csim -1", 13, 7},
+      {"cfon 8", 13, 6},          {"cfon 7.5", 13, 8},       {"move 640;0", 13, 8},
+      {"move 0;480", 13, 10},     {"move -6;0", 13, 7},      {"move 0;-6.5", 13, 11},
   };
   b.run("graf");
   for (const Case& c : cases) {
@@ -193,7 +197,9 @@ TEST_F(Draw, CirclesAndEllipsesFollowTheAspect) {
   struct Case {
     const char* line;
     int half_width, half_height;
-  } cases[] = {{"krug 320;239;100;1", 100, 100}, {"krug 320;239;100;0.5", 100, 50}, {"krug 320;239;100;2", 50, 100},
+  } cases[] = {{"krug 320;239;100;1", 100, 100},
+               {"krug 320;239;100;0.5", 100, 50},
+               {"krug 320;239;100;2", 50, 100},
                {"krug 320;239;0;1", 0, 0}};
   b.run("graf");
   for (const Case& c : cases) {
@@ -216,7 +222,11 @@ TEST_F(Draw, ARadiusThatCannotBeDrawnIsAFault) {
   struct Case {
     const char* line;
     int fault;
-  } cases[] = {{"krug 10;10;-1;1", 5}, {"krug 10;10;5;-1", 5}, {"krug 10;10;40000;1", 6}, {"krug 10;10;40000;0.5", 6}, {"krug 10;10;1000000;1000000", 6}};
+  } cases[] = {{"krug 10;10;-1;1", 5},
+               {"krug 10;10;5;-1", 5},
+               {"krug 10;10;40000;1", 6},
+               {"krug 10;10;40000;0.5", 6},
+               {"krug 10;10;1000000;1000000", 6}};
   b.run("graf");
   for (const Case& c : cases) {
     EXPECT_EQ(test::fault_of([&] { b.run(c.line); }), c.fault) << c.line;
@@ -256,7 +266,8 @@ TEST_F(Draw, PaletteRegistersAndTheTable) {
   b.run("cvet");
   EXPECT_EQ(b.cx.gfx.palette, default_palette_table());
   EXPECT_EQ(b.cx.gfx.palette[6], 40u + 256u * 21);
-  for (int a = 0; a < 16; ++a) EXPECT_EQ(b.pc.graphics.palette(a), GraphicsScreen::kDefaultPalette[size_t(a)]);
+  for (int a = 0; a < 16; ++a)
+    EXPECT_EQ(b.pc.graphics.palette(a), GraphicsScreen::kDefaultPalette[size_t(a)]);
 }
 
 TEST_F(Draw, TextCommandsUseTheThirtyRowsOfTheGraphicsScreen) {
@@ -318,13 +329,15 @@ TEST_F(Draw, PictureFileFollowsTheFormat) {
   struct Field {
     size_t at;
     uint32_t value;
-  } fields[] = {{2, 153718}, {6, 0}, {10, 118}, {14, 40}, {18, 640}, {22, 480}, {30, 0}, {34, 307200}, {38, 0},
-                {42, 0},     {46, 0}, {50, 0}};
+  } fields[] = {{2, 153718}, {6, 0},       {10, 118}, {14, 40}, {18, 640}, {22, 480},
+                {30, 0},     {34, 307200}, {38, 0},   {42, 0},  {46, 0},   {50, 0}};
   for (const Field& f : fields) EXPECT_EQ(le32(d, f.at), f.value) << "offset " << f.at;
   EXPECT_EQ(d[26] | d[27] << 8, 1);
   EXPECT_EQ(d[28] | d[29] << 8, 4);
-  EXPECT_EQ(std::vector<uint8_t>(d.begin() + 54, d.begin() + 62), (std::vector<uint8_t>{3, 3, 3, 0, 3, 3, 255, 0}));
-  EXPECT_EQ(std::vector<uint8_t>(d.begin() + 78, d.begin() + 82), (std::vector<uint8_t>{3, 87, 163, 0}));  // 6: 40, 21, 0
+  EXPECT_EQ(std::vector<uint8_t>(d.begin() + 54, d.begin() + 62),
+            (std::vector<uint8_t>{3, 3, 3, 0, 3, 3, 255, 0}));
+  EXPECT_EQ(std::vector<uint8_t>(d.begin() + 78, d.begin() + 82),
+            (std::vector<uint8_t>{3, 87, 163, 0}));  // 6: 40, 21, 0
   EXPECT_EQ(d[118], 0x0F);
   EXPECT_EQ(d[118 + 479 * 320 + 319], 0x10);
   int lit_bytes = 0;
@@ -338,7 +351,9 @@ TEST_F(Draw, PictureNamesGetBmpOnlyWithoutAnyDot) {
   struct Case {
     const char* line;
     const char* file;
-  } cases[] = {{"sbmp 'pic'", "pic.bmp"}, {"sbmp 'pic.img'", "pic.img"}, {"sbmp 'pic.'", "pic."},
+  } cases[] = {{"sbmp 'pic'", "pic.bmp"},
+               {"sbmp 'pic.img'", "pic.img"},
+               {"sbmp 'pic.'", "pic."},
                {"sbmp 'd.x/pic'", "d.x/pic"}};
   for (const Case& c : cases) {
     b.run(c.line);

@@ -8,10 +8,10 @@
 #include "core/context.h"
 #include "fault_of.h"
 #include "file_test_dir.h"
+#include "frontends/headless_frontend.h"
+#include "host/host_files.h"
 #include "lang/session_exit.h"
-#include "platform/headless_frontend.h"
-#include "platform/host_files.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace torva {
 namespace {
@@ -42,7 +42,9 @@ struct GraphicsPreserve : ::testing::Test {
         if (pc.graphics.pixel(x, y) != (x / 3 + y * 5) % 16) return false;
     return true;
   }
-  bool any_band_file() const { return dir.exists("TORVA1.tmp") || dir.exists("TORVA2.tmp") || dir.exists("TORVA3.tmp"); }
+  bool any_band_file() const {
+    return dir.exists("TORVA1.tmp") || dir.exists("TORVA2.tmp") || dir.exists("TORVA3.tmp");
+  }
 };
 
 TEST_F(GraphicsPreserve, TheScreenGoesToThreeBandFilesAndComesBack) {
@@ -59,7 +61,7 @@ TEST_F(GraphicsPreserve, TheScreenGoesToThreeBandFilesAndComesBack) {
 
   pc.graphics.clear();  // the report and anything else drawn meanwhile
   pc.graphics.locate(30, 1);
-  pc.show_text(80);     // the editor
+  pc.show_text(80);  // the editor
   call(1);
   EXPECT_EQ(pc.mode(), ScreenMode::graphics);
   EXPECT_TRUE(painted());

@@ -55,7 +55,8 @@ TEST(GraphicsSessions, DrawingBeforeGrafIsErrorSixteenAtColumnOne) {
 TEST(GraphicsSessions, TheDumpsPictureIsTheProgramsOwnExport) {
   scenario::Session s;
   s.write("PROG.MRT",
-          "graf\r\ncvet 3;63;10;0\r\ncsim 3\r\nkrug 320;240;100;0.5\r\nlist 'Привет'\r\nsbmp 'pic'\r\nvvod A\r\n");
+          "graf\r\ncvet 3;63;10;0\r\ncsim 3\r\nkrug 320;240;100;0.5\r\nlist 'Привет'\r\nsbmp 'pic'\r\nvvod "
+          "A\r\n");
   auto r = s.run("", {"/R", "PROG"});
   EXPECT_EQ(r.dump.mode, "graphics");
   ASSERT_TRUE(s.exists("pic.bmp"));

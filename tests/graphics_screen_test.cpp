@@ -1,12 +1,12 @@
-#include "platform/graphics_screen.h"
+#include "pc/graphics_screen.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "fault_of.h"
-#include "platform/font.h"
-#include "platform/machine.h"
+#include "pc/font.h"
+#include "pc/machine.h"
 
 namespace torva {
 namespace {
@@ -50,7 +50,8 @@ TEST(GraphicsScreenTest, DefaultPaletteAndItsReturn) {
 
 TEST(GraphicsScreenTest, PixelsOutsideTheScreenAreDroppedAndReadAsZero) {
   G g;
-  for (auto [x, y] : std::vector<std::pair<int, int>>{{-1, 0}, {640, 0}, {0, -1}, {0, 480}, {100000, -100000}})
+  for (auto [x, y] :
+       std::vector<std::pair<int, int>>{{-1, 0}, {640, 0}, {0, -1}, {0, 480}, {100000, -100000}})
     g.set_pixel(x, y, 15);
   EXPECT_EQ(count_colour(g, 15), 0);
   EXPECT_EQ(g.pixel(-1, 5), 0);
@@ -82,7 +83,8 @@ TEST(GraphicsScreenTest, RectangleIsAnOutline) {
   G g;
   g.rectangle(100, 100, 10, 10, 4);
   EXPECT_EQ(count_colour(g, 4), 4 * 90);
-  for (auto [x, y] : std::vector<std::pair<int, int>>{{10, 10}, {100, 10}, {10, 100}, {100, 100}, {55, 10}, {10, 55}})
+  for (auto [x, y] :
+       std::vector<std::pair<int, int>>{{10, 10}, {100, 10}, {10, 100}, {100, 100}, {55, 10}, {10, 55}})
     EXPECT_EQ(g.pixel(x, y), 4);
   EXPECT_EQ(g.pixel(55, 55), 0);
 }

@@ -1,4 +1,4 @@
-#include "platform/headless_frontend.h"
+#include "frontends/headless_frontend.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/cp866.h"
-#include "platform/fault.h"
-#include "platform/machine.h"
+#include "pc/cp866.h"
+#include "pc/fault.h"
+#include "pc/machine.h"
 
 namespace torva {
 namespace {
@@ -45,21 +45,21 @@ TEST(KeyScript, EveryNamedKey) {
     const char* name;
     Key key;
   } cases[] = {
-      {"<Enter>", Key::ch(13)},        {"<Esc>", Key::ch(27)},          {"<Tab>", Key::ch(9)},
-      {"<Bksp>", Key::ch(8)},          {"<Ctrl+Bksp>", Key::ch(127)},   {"<Up>", Key::ext(72)},
-      {"<Down>", Key::ext(80)},        {"<Left>", Key::ext(75)},        {"<Right>", Key::ext(77)},
-      {"<Home>", Key::ext(71)},        {"<End>", Key::ext(79)},         {"<PgUp>", Key::ext(73)},
-      {"<PgDn>", Key::ext(81)},        {"<Del>", Key::ext(83)},         {"<Ins>", Key::ext(82)},
-      {"<F1>", Key::ext(59)},          {"<F2>", Key::ext(60)},          {"<F3>", Key::ext(61)},
-      {"<F4>", Key::ext(62)},          {"<F5>", Key::ext(63)},          {"<F6>", Key::ext(64)},
-      {"<F7>", Key::ext(65)},          {"<F8>", Key::ext(66)},          {"<F9>", Key::ext(67)},
-      {"<F10>", Key::ext(68)},         {"<Alt+F7>", Key::ext(110)},     {"<Ctrl+F10>", Key::ext(103)},
-      {"<Ctrl+Home>", Key::ext(119)},  {"<Ctrl+End>", Key::ext(117)},   {"<Ctrl+PgUp>", Key::ext(132)},
-      {"<Ctrl+PgDn>", Key::ext(118)},  {"<Ctrl+A>", Key::ch(1)},        {"<Ctrl+M>", Key::ch(13)},
-      {"<Ctrl+Z>", Key::ch(26)},       {"<Alt+Q>", Key::ext(16)},       {"<Alt+P>", Key::ext(25)},
-      {"<Alt+A>", Key::ext(30)},       {"<Alt+L>", Key::ext(38)},       {"<Alt+Z>", Key::ext(44)},
-      {"<Alt+M>", Key::ext(50)},       {"<Alt+X>", Key::ext(45)},       {"<enter>", Key::ch(13)},
-      {"<ALT+f7>", Key::ext(110)},     {"<ctrl+c>", Key::ch(3)},
+      {"<Enter>", Key::ch(13)},       {"<Esc>", Key::ch(27)},        {"<Tab>", Key::ch(9)},
+      {"<Bksp>", Key::ch(8)},         {"<Ctrl+Bksp>", Key::ch(127)}, {"<Up>", Key::ext(72)},
+      {"<Down>", Key::ext(80)},       {"<Left>", Key::ext(75)},      {"<Right>", Key::ext(77)},
+      {"<Home>", Key::ext(71)},       {"<End>", Key::ext(79)},       {"<PgUp>", Key::ext(73)},
+      {"<PgDn>", Key::ext(81)},       {"<Del>", Key::ext(83)},       {"<Ins>", Key::ext(82)},
+      {"<F1>", Key::ext(59)},         {"<F2>", Key::ext(60)},        {"<F3>", Key::ext(61)},
+      {"<F4>", Key::ext(62)},         {"<F5>", Key::ext(63)},        {"<F6>", Key::ext(64)},
+      {"<F7>", Key::ext(65)},         {"<F8>", Key::ext(66)},        {"<F9>", Key::ext(67)},
+      {"<F10>", Key::ext(68)},        {"<Alt+F7>", Key::ext(110)},   {"<Ctrl+F10>", Key::ext(103)},
+      {"<Ctrl+Home>", Key::ext(119)}, {"<Ctrl+End>", Key::ext(117)}, {"<Ctrl+PgUp>", Key::ext(132)},
+      {"<Ctrl+PgDn>", Key::ext(118)}, {"<Ctrl+A>", Key::ch(1)},      {"<Ctrl+M>", Key::ch(13)},
+      {"<Ctrl+Z>", Key::ch(26)},      {"<Alt+Q>", Key::ext(16)},     {"<Alt+P>", Key::ext(25)},
+      {"<Alt+A>", Key::ext(30)},      {"<Alt+L>", Key::ext(38)},     {"<Alt+Z>", Key::ext(44)},
+      {"<Alt+M>", Key::ext(50)},      {"<Alt+X>", Key::ext(45)},     {"<enter>", Key::ch(13)},
+      {"<ALT+f7>", Key::ext(110)},    {"<ctrl+c>", Key::ch(3)},
   };
   for (const Case& c : cases) {
     std::vector<Key> k = keys_of(c.name);
@@ -96,10 +96,9 @@ TEST(KeyScript, ClearErrors) {
     const char* script;
     const char* part;  // of the message
   } cases[] = {
-      {"ab<Foo>", "<Foo>"},       {"<F11>", "<F11>"},        {"<Ctrl+1>", "<Ctrl+1>"},
-      {"<Alt+AB>", "<Alt+AB>"},   {"<>", "<>"},              {"x<Enter", "<"},
-      {"<Ent\ner>", "<"},         {"a<Now>", "<Now>"},        {"€", "€"},
-      {"a\xFF", "UTF-8"},
+      {"ab<Foo>", "<Foo>"}, {"<F11>", "<F11>"}, {"<Ctrl+1>", "<Ctrl+1>"}, {"<Alt+AB>", "<Alt+AB>"},
+      {"<>", "<>"},         {"x<Enter", "<"},   {"<Ent\ner>", "<"},       {"a<Now>", "<Now>"},
+      {"€", "€"},           {"a\xFF", "UTF-8"},
   };
   for (const Case& c : cases) {
     std::string e = error_of(c.script);

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "platform/cp866.h"
+#include "pc/cp866.h"
 #include "scenario.h"
 
 namespace torva {

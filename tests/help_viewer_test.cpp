@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "core/context.h"
+#include "frontends/headless_frontend.h"
+#include "host/host_files.h"
 #include "lang/memory.h"
-#include "platform/cp866.h"
-#include "platform/headless_frontend.h"
-#include "platform/host_files.h"
-#include "platform/machine.h"
+#include "pc/cp866.h"
+#include "pc/machine.h"
 #include "scenario.h"
 
 namespace torva {
@@ -224,8 +224,8 @@ TEST(HelpViewer, LineLengthAndFileLength) {
   } cases[] = {
       {"a line of 70 characters", numbered(10) + std::string(70, 'w') + "\r\n" + numbered(13), 24, -1},
       {"a line of 71 characters", numbered(10) + std::string(71, 'w') + "\r\n" + numbered(13), 24, 3},
-      {"a long line after the counted ones is never read", numbered(24) + std::string(90, 'w') + "\r\n",
-       24, -1},
+      {"a long line after the counted ones is never read", numbered(24) + std::string(90, 'w') + "\r\n", 24,
+       -1},
       {"fewer lines than the count", numbered(24), 25, 3},
       {"a last line without its line end", numbered(23) + "line 24", 24, -1},
       {"lines ended by CR alone", "a\rb\rc\r" + numbered(21), 24, -1},
@@ -267,8 +267,8 @@ TEST(HelpViewer, MessagesWaitForAKey) {
   };
   for (const Case& c : cases) {
     Bench b;
-    std::string path = c.write_file ? b.write(numbered(100))
-                                    : dos_path_of_host((b.dir / "TORVA.HLP").string());
+    std::string path =
+        c.write_file ? b.write(numbered(100)) : dos_path_of_host((b.dir / "TORVA.HLP").string());
     if (c.empty_path) path.clear();
     EXPECT_EQ(b.show(path, c.count, "xy"), c.status) << c.what;
     EXPECT_EQ(b.fe.keys_left(), 1u) << c.what << ": one key consumed";
@@ -281,8 +281,7 @@ TEST(HelpViewer, MessagesWaitForAKey) {
         const int i = col - 22;
         if (r == 11 && i >= 0 && i < int(text.size()))
           EXPECT_EQ(cell, (Cell{uint8_t(text[size_t(i)]), kKeyAttr})) << c.what << " " << col;
-        else
-          EXPECT_EQ(cell, (Cell{' ', kTextAttr})) << c.what << " " << r << " " << col;
+        else EXPECT_EQ(cell, (Cell{' ', kTextAttr})) << c.what << " " << r << " " << col;
       }
     }
     EXPECT_FALSE(b.pc.text.cursor().visible);

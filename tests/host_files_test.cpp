@@ -1,4 +1,4 @@
-#include "platform/host_files.h"
+#include "host/host_files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/cp866.h"
-#include "platform/fault.h"
+#include "pc/cp866.h"
+#include "pc/fault.h"
 #include "unprivileged.h"
 
 namespace torva {
@@ -92,11 +92,11 @@ TEST_F(HostFiles, RefusedPaths) {
     std::string dos;
     int fault;
   } cases[] = {
-      {dos("NOPE\\X.TXT"), fault::kPathNotFound},   // a missing directory on the way
-      {dos("FILE\\X.TXT"), fault::kPathNotFound},   // a file is no directory
-      {"D:\\X", fault::kPathNotFound},              // the only drive is C:
+      {dos("NOPE\\X.TXT"), fault::kPathNotFound},  // a missing directory on the way
+      {dos("FILE\\X.TXT"), fault::kPathNotFound},  // a file is no directory
+      {"D:\\X", fault::kPathNotFound},             // the only drive is C:
       {"a:x", fault::kPathNotFound},
-      {dos("RING\\X.TXT"), fault::kPathNotFound},   // a loop of links is no directory
+      {dos("RING\\X.TXT"), fault::kPathNotFound},  // a loop of links is no directory
       {dos("LOOP\\X.TXT"), fault::kPathNotFound},
       {"", fault::kBadFileName},
       {std::string("A\0B", 3), fault::kBadFileName},
@@ -167,7 +167,9 @@ TEST(HostErrors, ErrnoToFaultTable) {
 }
 
 TEST_F(HostFiles, ReadWholeFileAsBytes) {
-  const char raw[] = "a\r\nb\0\xFF\x1A" "end";
+  const char raw[] =
+      "a\r\nb\0\xFF\x1A"
+      "end";
   std::string bytes(raw, sizeof raw - 1);
   bytes += std::string(100000, 'z');  // more than one read
   put("Data/Bin.dat", bytes);
@@ -225,8 +227,10 @@ TEST_F(HostFiles, DeleteByPattern) {
     put(n, "x");
   fs::create_directories(root + "/TORVA4.tmp");  // directories stay
   EXPECT_EQ(delete_matching(dos("TORVA*.tmp")), 3);
-  for (const char* n : {"TORVA1.tmp", "torva2.TMP", "TORVA3.tmp"}) EXPECT_FALSE(fs::exists(root + "/" + n)) << n;
-  for (const char* n : {"TORVA.HLP", "other.tmp", "TORVA", "TORVA4.tmp"}) EXPECT_TRUE(fs::exists(root + "/" + n)) << n;
+  for (const char* n : {"TORVA1.tmp", "torva2.TMP", "TORVA3.tmp"})
+    EXPECT_FALSE(fs::exists(root + "/" + n)) << n;
+  for (const char* n : {"TORVA.HLP", "other.tmp", "TORVA", "TORVA4.tmp"})
+    EXPECT_TRUE(fs::exists(root + "/" + n)) << n;
   EXPECT_EQ(delete_matching(dos("TORVA*.tmp")), 0);  // nothing left: no fault
   EXPECT_EQ(fault_of([&] { delete_matching(dos("NONE\\*.tmp")); }), fault::kPathNotFound);
   fs::current_path(root);
@@ -241,13 +245,26 @@ TEST(DosNames, PatternMatching) {
     const char* name;
     bool match;
   } cases[] = {
-      {"*", "anything.txt", true},    {"*.*", "noext", true},         {"*.*", "a.b", true},
-      {"*.tmp", "X.TMP", true},       {"*.tmp", "x.tmpl", false},     {"TORVA*.tmp", "torva12.tmp", true},
-      {"TORVA*.tmp", "TORVA.tmp", true}, {"TORVA*.tmp", "XTORVA1.tmp", false}, {"?.mrt", "a.mrt", true},
-      {"?.mrt", "ab.mrt", false},     {"A?C", "abc", true},           {"A?C", "ac", false},
-      {"PROG.*", "prog", true},       {"PROG.*", "prog.mrt", true},   {"PROG.*", "program", false},
-      {"*a*b*", "xxaxxbxx", true},    {"*a*b", "ba", false},          {"", "", true},
-      {"ПРОГ*", "прог.mrt", true},     {"ё*", "Ёлка", true},
+      {"*", "anything.txt", true},
+      {"*.*", "noext", true},
+      {"*.*", "a.b", true},
+      {"*.tmp", "X.TMP", true},
+      {"*.tmp", "x.tmpl", false},
+      {"TORVA*.tmp", "torva12.tmp", true},
+      {"TORVA*.tmp", "TORVA.tmp", true},
+      {"TORVA*.tmp", "XTORVA1.tmp", false},
+      {"?.mrt", "a.mrt", true},
+      {"?.mrt", "ab.mrt", false},
+      {"A?C", "abc", true},
+      {"A?C", "ac", false},
+      {"PROG.*", "prog", true},
+      {"PROG.*", "prog.mrt", true},
+      {"PROG.*", "program", false},
+      {"*a*b*", "xxaxxbxx", true},
+      {"*a*b", "ba", false},
+      {"", "", true},
+      {"ПРОГ*", "прог.mrt", true},
+      {"ё*", "Ёлка", true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(dos_name_matches(ru(c.pattern), ru(c.name)), c.match) << c.pattern << " / " << c.name;

@@ -1,4 +1,4 @@
-#include "editor/input_line.h"
+#include "ui/input_line.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ TEST(InputLine, TypingBackspaceAndEsc) {
       {"ab<Left><Right><Up><F1><Alt+X><Del><Home>c<Enter>", "", "abc", "abc", 4},
       {"a<Tab><Ctrl+A>b<Enter>", "", "ab", "ab", 3},  // control codes are ignored
       {"яа<Enter>", "", "\xEF\xA0", "яа", 3},
-      {"a<Ctrl+Bksp><Enter>", "", "a\x7F", "a⌂", 3},  // every code from 32 up is text
+      {"a<Ctrl+Bksp><Enter>", "", "a\x7F", "a⌂", 3},     // every code from 32 up is text
       {"ab<Esc><Bksp><Esc>c<Enter>", "x", "c", "c", 2},  // after Esc the field is simply empty
       {"<Bksp><Bksp>d<Enter>", "abc", "ad", "ad", 3},    // Backspace eats into the initial text
   };

@@ -76,9 +76,8 @@ TEST(Apro, RefusesInOrderAndChangesNothing) {
   struct Case {
     const char* line;
     int error, column;
-  } cases[] = {{"apro X;Y;A;B;D;R;E;", 11, 19}, {"apro X;Y;A;B;D;R", 11, 16},
-               {"apro X;Y;A;B;d;R;E", 3, 14},   {"apro Q;Y;A;B;D;R;E", 15, 6},
-               {"apro X;Q;A;B;D;R;E", 15, 8},   {"apro X;M;A;B;D;R;E", 15, 8}};
+  } cases[] = {{"apro X;Y;A;B;D;R;E;", 11, 19}, {"apro X;Y;A;B;D;R", 11, 16},  {"apro X;Y;A;B;d;R;E", 3, 14},
+               {"apro Q;Y;A;B;D;R;E", 15, 6},   {"apro X;Q;A;B;D;R;E", 15, 8}, {"apro X;M;A;B;D;R;E", 15, 8}};
   for (const Case& c : cases) {
     NumericBench b;
     set_points(b, {1, 2, 3}, {2, 4, 6});
@@ -142,7 +141,8 @@ TEST(Reak, FitsPolynomials) {
     b.var('M') = c.degree;
     b.run("reak X;Y;P;M;R;E");
     ASSERT_FALSE(b.failed()) << c.what << ": " << b.error();
-    for (size_t k = 0; k < c.p.size(); ++k) EXPECT_NEAR(b.at('P', int(k + 1)), c.p[k], 2e-3) << c.what << " P" << k + 1;
+    for (size_t k = 0; k < c.p.size(); ++k)
+      EXPECT_NEAR(b.at('P', int(k + 1)), c.p[k], 2e-3) << c.what << " P" << k + 1;
     for (size_t k = c.p.size(); k < c.x.size(); ++k) EXPECT_EQ(b.at('P', int(k + 1)), 0) << c.what;
     EXPECT_NEAR(b.var('R'), 1, 1e-5) << c.what;
     EXPECT_NEAR(b.var('E'), 0, 1e-4) << c.what;
@@ -185,12 +185,11 @@ TEST(Reak, RefusesInOrderAndChangesNothing) {
     const char* line;
     float degree;
     int error, column;
-  } cases[] = {{"reak X;Y;P;M;R;E;", 2, 11, 17}, {"reak X;Y;P;M;R", 2, 11, 14},
-               {"reak X;Y;P;M;r;E", 2, 3, 14},   {"reak Q;Y;P;M;R;E", 2, 15, 6},
-               {"reak X;Q;P;M;R;E", 2, 15, 8},   {"reak X;Y;Q;M;R;E", 2, 15, 10},
-               {"reak X;Y;P;M;R;E", 4, 13, 12},  {"reak X;Y;P;M;R;E", 0, 13, 12},
-               {"reak X;Y;P;M;R;E", 0.5f, 13, 12}, {"reak X;Y;P;M;R;E", -1, 13, 12},
-               {"reak X;Y;P;M;R;E", 3.5f, 13, 12}};
+  } cases[] = {
+      {"reak X;Y;P;M;R;E;", 2, 11, 17}, {"reak X;Y;P;M;R", 2, 11, 14},     {"reak X;Y;P;M;r;E", 2, 3, 14},
+      {"reak Q;Y;P;M;R;E", 2, 15, 6},   {"reak X;Q;P;M;R;E", 2, 15, 8},    {"reak X;Y;Q;M;R;E", 2, 15, 10},
+      {"reak X;Y;P;M;R;E", 4, 13, 12},  {"reak X;Y;P;M;R;E", 0, 13, 12},   {"reak X;Y;P;M;R;E", 0.5f, 13, 12},
+      {"reak X;Y;P;M;R;E", -1, 13, 12}, {"reak X;Y;P;M;R;E", 3.5f, 13, 12}};
   for (const Case& c : cases) {
     NumericBench b;
     set_points(b, {1, 2, 3, 4}, {1, 4, 9, 16});

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "core/context.h"
+#include "frontends/headless_frontend.h"
 #include "lang/error_report.h"
 #include "lang/line_executor.h"
-#include "platform/cp866.h"
-#include "platform/fault.h"
-#include "platform/headless_frontend.h"
-#include "platform/machine.h"
+#include "pc/cp866.h"
+#include "pc/fault.h"
+#include "pc/machine.h"
 #include "shell/run_control.h"
 
 namespace torva {
@@ -92,7 +92,7 @@ const ErrorCase kErrors[] = {
     {"$1=$x", 13, 5},
     {"$1=$?", 3, 5},
     {"$1=a", 11, 4},
-    {"$1=$1'!'", 11, 7},  // the quote right after $1 is the skipped separator
+    {"$1=$1'!'", 11, 7},   // the quote right after $1 is the skipped separator
     {"$1='a''b'", 11, 8},  // so is the quote right after a literal
     {"$1='", 11, 4},
     {"$1[]", 11, 5},
@@ -169,7 +169,8 @@ const ErrorCase kErrors[] = {
     {"A[1]#1", 3, 6},
     {"A[1]#$x", 3, 7},
     {"A[5]:3", 13, 3, [](Context& cx) { declare_1d(cx, "A", 3); }},
-    {"A[5]#$1", 13, 3, [](Context& cx) {
+    {"A[5]#$1", 13, 3,
+     [](Context& cx) {
        declare_1d(cx, "A", 3);
        cx.mem.str[1] = "2";
      }},
@@ -284,12 +285,14 @@ const StringCase kStrings[] = {
     {"$1=%MID($2,1,1)#'C'", "AC", ab_in_2},
     {"$1=%CHR(2,65)!'B'", "AAB"},
     {"$1=X;'x'", " 3x", [](Context& cx) { cx.mem.var[24] = 3; }},
-    {"$1=$A", "hello", [](Context& cx) {
+    {"$1=$A", "hello",
+     [](Context& cx) {
        declare_text(cx, 2, 2);
        cx.mem.text_table[1].replace(0, 5, "hello");
        cx.mem.var[1] = 2;
      }},
-    {"$1=%MID($A,4,4)", "lo  ", [](Context& cx) {
+    {"$1=%MID($A,4,4)", "lo  ",
+     [](Context& cx) {
        declare_text(cx, 1, 1);
        cx.mem.text_table[0].replace(0, 5, "hello");
        cx.mem.var[1] = 1;
@@ -422,8 +425,8 @@ TEST_F(Exec, ColonReadsTheLeadingNumber) {
   struct Case {
     const char* line;
     float value;
-  } cases[] = {{"A:12.5", 12.5f}, {"A:-1.5E3", -1500}, {"A:abc", 0},   {"A:  7x", 7},
-               {"A: ", 0},        {"A:+.25", 0.25f}, {"a:3", 3},     {"A:1E2", 100}};
+  } cases[] = {{"A:12.5", 12.5f}, {"A:-1.5E3", -1500}, {"A:abc", 0}, {"A:  7x", 7},
+               {"A: ", 0},        {"A:+.25", 0.25f},   {"a:3", 3},   {"A:1E2", 100}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     var('A') = 99;
@@ -520,8 +523,8 @@ TEST_F(Exec, KeysSeenAfterALetterLineBecomeTheLastKeyCode) {
   struct Case {
     Key key;
     float code;
-  } cases[] = {{Key::ch('x'), 120}, {Key::ch(13), 13}, {Key::ext(scan::kF1), 59 * 256},
-               {Key::ch(0xE0), 0xE0}};
+  } cases[] = {
+      {Key::ch('x'), 120}, {Key::ch(13), 13}, {Key::ext(scan::kF1), 59 * 256}, {Key::ch(0xE0), 0xE0}};
   for (const Case& c : cases) {
     pc.push_key(c.key);
     run("A=1");

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "commands/linear_systems.h"
 #include "fault_of.h"
 #include "lang/memory.h"
 #include "numeric_fixture.h"
+#include "numerics/linear_systems.h"
 
 namespace torva {
 namespace {
@@ -292,13 +292,13 @@ TEST(Poli, EvaluatesByHorner) {
   struct Case {
     float t, k, v;
   } cases[] = {
-      {2, 2, 17},       // 1 + 2*2 + 3*4
-      {2, 1, 5},        // 1 + 2*2
-      {-1, 3, -2},      // 1 - 2 + 3 - 4
-      {0.5f, 2, 2.75f}, // 1 + 1 + .75
-      {2, 1.5f, 17},    // the degree rounds halves to even: 2
-      {2, 2.5f, 17},    // 2
-      {2, 3.4f, 49},    // 3: 1 + 4 + 12 + 32
+      {2, 2, 17},        // 1 + 2*2 + 3*4
+      {2, 1, 5},         // 1 + 2*2
+      {-1, 3, -2},       // 1 - 2 + 3 - 4
+      {0.5f, 2, 2.75f},  // 1 + 1 + .75
+      {2, 1.5f, 17},     // the degree rounds halves to even: 2
+      {2, 2.5f, 17},     // 2
+      {2, 3.4f, 49},     // 3: 1 + 4 + 12 + 32
   };
   for (const Case& c : cases) {
     NumericBench b;
@@ -317,7 +317,7 @@ TEST(Poli, RefusesInOrderAndChangesNothing) {
   b.declare("size [3] P");
   b.declare("size [3,3] Q");
   b.var('V') = 9;
-  b.var('N') = 3;     // K = n: one coefficient too many
+  b.var('N') = 3;  // K = n: one coefficient too many
   b.var('Z') = 0;
   b.var('H') = 0.5f;  // rounds to 0
   b.var('K') = 2;

@@ -1,4 +1,4 @@
-#include "editor/list_picker.h"
+#include "ui/list_picker.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/context.h"
-#include "platform/headless_frontend.h"
-#include "platform/machine.h"
+#include "frontends/headless_frontend.h"
+#include "pc/machine.h"
 
 namespace torva {
 namespace {
@@ -39,9 +39,7 @@ class SnoopFrontend : public HeadlessFrontend {
 };
 
 struct Bench {
-  explicit Bench(std::string_view keys) : fe(parse_key_script(keys)), pc(&fe), cx(pc) {
-    fe.attach(pc);
-  }
+  explicit Bench(std::string_view keys) : fe(parse_key_script(keys)), pc(&fe), cx(pc) { fe.attach(pc); }
   SnoopFrontend fe;
   Machine pc;
   Context cx;
@@ -58,10 +56,10 @@ TEST(ListPicker, RefusesWhatCannotBeShown) {
     int count, page, top, left, width;
     int code;
   } cases[] = {
-      {0, 10, 2, 2, 5, -1},   {-3, 0, -1, -1, 1, -1},  // count first
-      {3, 0, 2, 2, 5, -2},    {3, 5, -1, 2, 5, -2},   {3, 6, 20, 2, 5, -2},
-      {3, 0, 2, 2, 1, -2},    // top and page size before the width
-      {3, 5, 2, 2, 1, -3},    {3, 5, 2, -1, 5, -3},   {3, 5, 2, 69, 10, -3},
+      {0, 10, 2, 2, 5, -1}, {-3, 0, -1, -1, 1, -1},  // count first
+      {3, 0, 2, 2, 5, -2},  {3, 5, -1, 2, 5, -2},   {3, 6, 20, 2, 5, -2},
+      {3, 0, 2, 2, 1, -2},  // top and page size before the width
+      {3, 5, 2, 2, 1, -3},  {3, 5, 2, -1, 5, -3},   {3, 5, 2, 69, 10, -3},
   };
   for (const Case& c : cases) {
     Bench b("x");
@@ -82,7 +80,7 @@ TEST(ListPicker, FitsAtTheEdges) {
   std::vector<std::string> items(5, std::string(10, 'a'));
   EXPECT_EQ(pick_from_list(b.cx, items, 5, 5, 20, 68), 1);  // rows 21..25, columns 69..80
   EXPECT_EQ(b.fe.shots[0].attr(25, 80), kBoxAttr);
-  EXPECT_EQ(pick_from_list(b.cx, items, 5, 3, 22, 0), 1);   // two pages of 3 rows: 23..25
+  EXPECT_EQ(pick_from_list(b.cx, items, 5, 3, 22, 0), 1);  // two pages of 3 rows: 23..25
 }
 
 TEST(ListPicker, PagesThroughTwentyFiveItems) {
@@ -128,15 +126,15 @@ TEST(ListPicker, CursorMovesInsideItsPage) {
   } cases[] = {
       {"<Enter>", 1},
       {"<Down><Down><Enter>", 3},
-      {"<Up><Enter>", 10},                        // never to the previous page
+      {"<Up><Enter>", 10},  // never to the previous page
       {"<PgDn><Up><Enter>", 19},
-      {"<PgDn><Down><Enter>", 11},                // past the page's last row wraps
-      {"<Down><Down><PgUp><Enter>", 1},           // first page: only to its first row
-      {"<PgDn><PgDn><PgDn><Enter>", 25},          // last page: only to its last item
+      {"<PgDn><Down><Enter>", 11},        // past the page's last row wraps
+      {"<Down><Down><PgUp><Enter>", 1},   // first page: only to its first row
+      {"<PgDn><PgDn><PgDn><Enter>", 25},  // last page: only to its last item
       {"<PgDn><PgDn><Down><Down><Down><Down><Down><Enter>", 21},
       {"<PgDn><PgUp><Enter>", 1},
       {"<Esc>", 0},
-      {"x<F1><Left><Enter>", 1},                  // other keys only sound
+      {"x<F1><Left><Enter>", 1},  // other keys only sound
   };
   for (const Case& c : cases) {
     Bench b(c.keys);
@@ -152,11 +150,9 @@ TEST(ListPicker, FullLastPageAndOneFullPage) {
     int result;
   } cases[] = {
       {20, "<PgDn><PgDn><Enter>", 20},  // two full pages: the last one holds ten
-      {20, "<PgDn><Down><Enter>", 11},
-      {20, "<PgDn><PgDn><PgUp><Enter>", 1},
-      {10, "<PgDn><Enter>", 10},        // one page of exactly the page size
-      {10, "<PgUp><Up><Enter>", 10},
-      {11, "<PgDn><Enter>", 11},        // one item on the last page
+      {20, "<PgDn><Down><Enter>", 11},   {20, "<PgDn><PgDn><PgUp><Enter>", 1},
+      {10, "<PgDn><Enter>", 10},                                     // one page of exactly the page size
+      {10, "<PgUp><Up><Enter>", 10},     {11, "<PgDn><Enter>", 11},  // one item on the last page
       {11, "<PgDn><Up><Up><Enter>", 11},
   };
   for (const Case& c : cases) {
@@ -193,7 +189,7 @@ TEST(ListPicker, OpensOnTheLastPick) {
   EXPECT_EQ(b.fe.shots.back().cursor.row, 9);
   EXPECT_EQ(pick_from_list(b.cx, items, 25, 10, 2, 2), 0);
   EXPECT_EQ(pick_from_list(b.cx, items, 25, 10, 2, 2), 1);  // after Esc: item 1
-  b.cx.last_pick = 17;  // opens on the page of item 17, on its row
+  b.cx.last_pick = 17;                                      // opens on the page of item 17, on its row
   EXPECT_EQ(pick_from_list(b.cx, items, 25, 10, 2, 2), 17);
   EXPECT_EQ(b.fe.shots.back().row(3), "   item 11");
   EXPECT_EQ(b.fe.shots.back().cursor.row, 9);

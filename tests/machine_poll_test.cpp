@@ -6,8 +6,8 @@
 #include <deque>
 #include <random>
 
-#include "platform/frontend.h"
-#include "platform/machine.h"
+#include "pc/frontend.h"
+#include "pc/machine.h"
 
 namespace torva {
 namespace {
@@ -98,16 +98,20 @@ TEST(MachinePoll, AnyMixOfKeysPumpsAndFlushesKeepsTheCountingRule) {
   std::mt19937 random(12);
   for (int step = 0; step < 200000; ++step) {
     switch (std::uniform_int_distribution<int>(0, 99)(random)) {
-      case 0: pc.push_key(Key::ext(59)); model.queue.push_back(Key::ext(59)); break;
-      case 1: pc.pump(); model.ask(); break;
+      case 0:
+        pc.push_key(Key::ext(59));
+        model.queue.push_back(Key::ext(59));
+        break;
+      case 1:
+        pc.pump();
+        model.ask();
+        break;
       case 2:
         pc.flush_keys();
         model.ask();
         model.queue.clear();
         break;
-      default:
-        ASSERT_EQ(pc.poll_key(), model.poll()) << "step " << step;
-        break;
+      default: ASSERT_EQ(pc.poll_key(), model.poll()) << "step " << step; break;
     }
     ASSERT_EQ(fe.asked, model.asked) << "step " << step;
   }

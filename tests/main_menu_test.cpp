@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "core/context.h"
-#include "platform/cp866.h"
-#include "platform/fault.h"
-#include "platform/headless_frontend.h"
-#include "platform/machine.h"
+#include "frontends/headless_frontend.h"
+#include "pc/cp866.h"
+#include "pc/fault.h"
+#include "pc/machine.h"
 #include "shell/startup.h"
 
 namespace torva {
@@ -19,9 +19,7 @@ struct Session {
   HeadlessFrontend fe;
   Machine pc{&fe};
   Context cx{pc};
-  explicit Session(std::string_view keys) : fe(HeadlessFrontend::from_text(keys)) {
-    fe.attach(pc);
-  }
+  explicit Session(std::string_view keys) : fe(HeadlessFrontend::from_text(keys)) { fe.attach(pc); }
   // Runs the menu until the session ends; returns the exit status.
   int run() {
     try {
@@ -44,11 +42,9 @@ struct Item {
   const char* text;
 };
 const Item kMenu[] = {
-    {9, 13, "<F1> - помощь"},       {10, 13, "<F2> - запись"},
-    {11, 13, "<F3> - чтение"},      {12, 13, "<F5> - редактор"},
-    {13, 13, "<F7> - запуск"},      {14, 7, "<Alt>+<F7> - продолжение"},
-    {15, 13, "<F8> - трассировка"}, {16, 13, "<F9> - команды"},
-    {17, 12, "<F10> - выход"},
+    {9, 13, "<F1> - помощь"},       {10, 13, "<F2> - запись"},  {11, 13, "<F3> - чтение"},
+    {12, 13, "<F5> - редактор"},    {13, 13, "<F7> - запуск"},  {14, 7, "<Alt>+<F7> - продолжение"},
+    {15, 13, "<F8> - трассировка"}, {16, 13, "<F9> - команды"}, {17, 12, "<F10> - выход"},
 };
 
 // The menu on page 0 exactly: nine items, every cell 7 on 0.
@@ -92,8 +88,14 @@ TEST(MainMenuTest, KeysWithoutActionAreIgnored) {
   Session s("ab<Enter><Esc><Tab><Bksp><Up><Home><Ctrl+F10><Alt+X><Ctrl+A>");
   bool called = false;
   s.cx.services.show_help = [&](Context&, int) { called = true; };
-  s.cx.services.file_dialog = [&](Context&, int) { called = true; return 0; };
-  s.cx.services.edit_program = [&](Context&) { called = true; return -1; };
+  s.cx.services.file_dialog = [&](Context&, int) {
+    called = true;
+    return 0;
+  };
+  s.cx.services.edit_program = [&](Context&) {
+    called = true;
+    return -1;
+  };
   EXPECT_EQ(s.run(), 3);
   EXPECT_EQ(s.fe.keys_left(), 0u);
   EXPECT_FALSE(called);
@@ -169,8 +171,7 @@ TEST_P(MenuLoadTest, F3ResetsTheRunOnlyAfterALoad) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Results, MenuLoadTest,
-                         ::testing::Values(LoadCase{1, true}, LoadCase{-1, true},
-                                           LoadCase{0, false}));
+                         ::testing::Values(LoadCase{1, true}, LoadCase{-1, true}, LoadCase{0, false}));
 
 struct EditCase {
   int current_line, status;  // before F5 / returned by the editor
@@ -255,7 +256,8 @@ TEST(MainMenuTest, FaultInAnActionIsReported) {
   s.cx.services.file_dialog = [](Context&, int) -> int { raise_fault(fault::kDiskFull); };
   EXPECT_EQ(s.run(), 0);
   bool shown = false;
-  for (int r = 1; r <= 25; ++r) shown |= row_text(s.pc.text, 0, r).find("нет места на диске") != std::string::npos;
+  for (int r = 1; r <= 25; ++r)
+    shown |= row_text(s.pc.text, 0, r).find("нет места на диске") != std::string::npos;
   EXPECT_TRUE(shown);
   EXPECT_EQ(s.fe.keys_left(), 0u);
 }

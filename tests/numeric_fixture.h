@@ -23,9 +23,7 @@ struct NumericBench : CommandBench {
   }
   float& var(char c) { return cx.mem.var[size_t(letter(c))]; }
   float& at(char c, int i) { return cx.mem.a1.at(cx.mem.a1.slot[size_t(letter(c))], i); }
-  float& at(char c, int r, int col) {
-    return cx.mem.a2.at(cx.mem.a2.slot[size_t(letter(c))], r, col);
-  }
+  float& at(char c, int r, int col) { return cx.mem.a2.at(cx.mem.a2.slot[size_t(letter(c))], r, col); }
   void fill(char c, std::initializer_list<float> values) {
     int i = 1;
     for (float v : values) at(c, i++) = v;

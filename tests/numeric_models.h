@@ -63,8 +63,8 @@ inline PowerExpFit model_power_exp_fit(const std::vector<float>& x, const std::v
     s[5] += x[i] * lx, s[6] += x[i] * ly, s[7] += x[i], s[8] += (long double)x[i] * x[i];
   }
   const long double n = x.size();
-  std::vector<double> u = model_solve(
-      {{s[1], n, -s[7], s[2]}, {s[3], s[1], -s[5], s[4]}, {s[5], s[7], -s[8], s[6]}});
+  std::vector<double> u =
+      model_solve({{s[1], n, -s[7], s[2]}, {s[3], s[1], -s[5], s[4]}, {s[5], s[7], -s[8], s[6]}});
   PowerExpFit fit{std::exp(u[1]), u[0], u[2], {}};
   std::vector<double> f;
   for (float xi : x) f.push_back(std::pow(double(xi), fit.b) * std::exp(-fit.d * xi) * fit.a);
@@ -77,8 +77,7 @@ struct PolynomialFit {
   std::vector<double> c;
   ModelQuality quality;
 };
-inline PolynomialFit model_polynomial_fit(const std::vector<float>& x, const std::vector<float>& y,
-                                          int m) {
+inline PolynomialFit model_polynomial_fit(const std::vector<float>& x, const std::vector<float>& y, int m) {
   const size_t w = size_t(m) + 1;
   std::vector<std::vector<long double>> a(w, std::vector<long double>(w + 1, 0));
   for (size_t i = 0; i < x.size(); ++i)

@@ -213,9 +213,9 @@ TEST(NumericsLesson, PrintsTheFiguresOfEveryMethod) {
   const double flight =
       std::floor(double(sys_days{year{1961} / 4 / 12}.time_since_epoch().count()) + epoch + 0.5);
   const year_month_day later{sys_days{year{1961} / 4 / 12} + days{10000}};
-  EXPECT_EQ(figures(d, "JULD"), (std::vector<double>{flight, double(unsigned(later.day())),
-                                                     double(unsigned(later.month())),
-                                                     double(int(later.year()))}));
+  EXPECT_EQ(figures(d, "JULD"),
+            (std::vector<double>{flight, double(unsigned(later.day())), double(unsigned(later.month())),
+                                 double(int(later.year()))}));
   EXPECT_EQ(figures(d, "MEMC"), (std::vector<double>{0, 0}));
 }
 

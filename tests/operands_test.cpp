@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "command_fixture.h"
-#include "commands/operands.h"
+#include "lang/operands.h"
 
 namespace torva {
 namespace {
@@ -38,8 +38,8 @@ TEST(ExpressionOperand, Faults) {
     const char* line;
     int error, column;
   } cases[] = {
-      {"xxxx 12", 19, 7},      // no ';': at the line length
-      {"xxxx 2+a;", 3, 8},     // the evaluator's own column in the line
+      {"xxxx 12", 19, 7},   // no ';': at the line length
+      {"xxxx 2+a;", 3, 8},  // the evaluator's own column in the line
       {"xxxx (1;", 6, 8},
       {"xxxx 1/0;2", 9, 9},
   };
@@ -78,10 +78,8 @@ TEST(ExpressionList, KeepsTheColumnOfEveryValue) {
   ExpressionList e;
   ASSERT_TRUE(read_expression_list(b.cx, 4, e, false));
   EXPECT_EQ(e.count, 4);
-  EXPECT_EQ((std::vector<float>(e.value.begin(), e.value.begin() + 4)),
-            (std::vector<float>{5, 5, 3, 10}));
-  EXPECT_EQ((std::vector<int>(e.column.begin(), e.column.begin() + 4)),
-            (std::vector<int>{6, 8, 10, 13}));
+  EXPECT_EQ((std::vector<float>(e.value.begin(), e.value.begin() + 4)), (std::vector<float>{5, 5, 3, 10}));
+  EXPECT_EQ((std::vector<int>(e.column.begin(), e.column.begin() + 4)), (std::vector<int>{6, 8, 10, 13}));
 
   b.cx.sh.line = "line 1;22;333;4";
   ASSERT_TRUE(read_expression_list(b.cx, 4, e, true));
@@ -134,9 +132,9 @@ TEST(FileOperand, QuotedNameOrStringVariable) {
       {"read 'notes.txt' $", "notes.txt", 18, 0, 0},
       {"read 'a b'", "a b", 12, 0, 0},
       {"read $3 X,Y", "DATA.TXT", 9, 0, 0},
-      {"read 'x", nullptr, 0, 11, 8},   // no closing quote: line length + 1
-      {"read '' X", nullptr, 0, 11, 10}, // empty name: line length + 1
-      {"read $", nullptr, 0, 11, 5},    // shorter than 7
+      {"read 'x", nullptr, 0, 11, 8},     // no closing quote: line length + 1
+      {"read '' X", nullptr, 0, 11, 10},  // empty name: line length + 1
+      {"read $", nullptr, 0, 11, 5},      // shorter than 7
       {"read", nullptr, 0, 11, 5},
       {"read f.txt", nullptr, 0, 11, 6},
       {"read $x X", nullptr, 0, 3, 7},
@@ -184,26 +182,17 @@ TEST(OutputItems, TextsOfLettersElementsQuotesAndStrings) {
     const char* texts;  // items joined by "|"; nullptr when an item fails
     int error, column;
   } cases[] = {
-      {"list A", " 3|", 0, 0},
-      {"list A;B", " 3|-1.5|", 0, 0},
-      {"list A;", " 3|", 0, 0},
-      {"list 'x = ';A", "x = | 3|", 0, 0},
-      {"list 'a'x'b'", "a|b|", 0, 0},         // one separator after each item, unexamined
-      {"list ''", "|", 0, 0},
-      {"list $1;'!';$2", "hi|!||", 0, 0},
-      {"list A[2]", " 20|", 0, 0},
-      {"list A[1+1];B", " 20|-1.5|", 0, 0},
-      {"list B[3];A", " 30| 3|", 0, 0},        // the array is B's
-      {"list AB", nullptr, 11, 7},
-      {"list A+", nullptr, 11, 7},
-      {"list 'abc", nullptr, 11, 9},
-      {"list A;'", nullptr, 11, 8},
-      {"list A[2", nullptr, 11, 7},
-      {"list $", nullptr, 11, 6},
-      {"list A;$", nullptr, 11, 8},
-      {"list $x", nullptr, 3, 7},
-      {"list a", nullptr, 11, 6},
-      {"list 5", nullptr, 11, 6},
+      {"list A", " 3|", 0, 0},          {"list A;B", " 3|-1.5|", 0, 0},
+      {"list A;", " 3|", 0, 0},         {"list 'x = ';A", "x = | 3|", 0, 0},
+      {"list 'a'x'b'", "a|b|", 0, 0},  // one separator after each item, unexamined
+      {"list ''", "|", 0, 0},           {"list $1;'!';$2", "hi|!||", 0, 0},
+      {"list A[2]", " 20|", 0, 0},      {"list A[1+1];B", " 20|-1.5|", 0, 0},
+      {"list B[3];A", " 30| 3|", 0, 0},  // the array is B's
+      {"list AB", nullptr, 11, 7},      {"list A+", nullptr, 11, 7},
+      {"list 'abc", nullptr, 11, 9},    {"list A;'", nullptr, 11, 8},
+      {"list A[2", nullptr, 11, 7},     {"list $", nullptr, 11, 6},
+      {"list A;$", nullptr, 11, 8},     {"list $x", nullptr, 3, 7},
+      {"list a", nullptr, 11, 6},       {"list 5", nullptr, 11, 6},
       {"list A;;", nullptr, 11, 8},
   };
   for (const Case& c : cases) {

@@ -1,11 +1,11 @@
-#include "platform/options.h"
+#include "host/options.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/cp866.h"
+#include "pc/cp866.h"
 
 namespace torva {
 namespace {
@@ -112,14 +112,16 @@ TEST(PlatformOptions, ScaleAndMute) {
   o = parse_platform_options({});
   EXPECT_EQ(o.scale, 0);
   EXPECT_FALSE(o.mute);
-  for (const char* bad : {"--scale=", "--scale=0", "--scale=17", "--scale=2x", "--scale=-1", "--scale=99999999999"})
+  for (const char* bad :
+       {"--scale=", "--scale=0", "--scale=17", "--scale=2x", "--scale=-1", "--scale=99999999999"})
     EXPECT_THROW(parse_platform_options({bad}), std::invalid_argument) << bad;
 }
 
 TEST(PlatformOptions, HelpNamesTheOptionsAndTheDosForms) {
   std::string u = usage_text();
-  for (const char* part : {"--screen=window|terminal|headless", "--keys=", "--dump=", "--align=centre|topleft",
-                           "--scale=N", "--mute", "--help", "/?", "/E filename.ext", "[/R] filename.ext"})
+  for (const char* part :
+       {"--screen=window|terminal|headless", "--keys=", "--dump=", "--align=centre|topleft", "--scale=N",
+        "--mute", "--help", "/?", "/E filename.ext", "[/R] filename.ext"})
     EXPECT_NE(u.find(part), std::string::npos) << part;
   // Every line is text the system's code page can hold: nothing turns into "?".
   std::istringstream in(u);

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "command_fixture.h"
+#include "host/host_files.h"
 #include "lang/memory.h"
-#include "platform/cp866.h"
-#include "platform/host_files.h"
+#include "pc/cp866.h"
 
 namespace torva {
 namespace {
@@ -89,10 +89,10 @@ TEST_F(PathsTest, RefusalsLeaveThePathAlone) {
     size_t path_length;
     int status;
   } cases[] = {
-      {-1, 8, 0, 2},  {-1, 0, 0, 2},   // negative drive, for every mode
-      {1, 8, 0, 3},   {2, 8, 0, 3},    {4, 8, 0, 3},   {26, 8, 0, 3}, {27, 8, 0, 3},
-      {0, 8, 128, 5}, {0, 0, 200, 5},  // path text over 127 characters
-      {0, 10, 0, 6},  {0, -1, 0, 6},   // no such service
+      {-1, 8, 0, 2}, {-1, 0, 0, 2},  // negative drive, for every mode
+      {1, 8, 0, 3},  {2, 8, 0, 3},   {4, 8, 0, 3},   {26, 8, 0, 3},
+      {27, 8, 0, 3}, {0, 8, 128, 5}, {0, 0, 200, 5},  // path text over 127 characters
+      {0, 10, 0, 6}, {0, -1, 0, 6},                   // no such service
   };
   for (const Case& c : cases) {
     std::string path(c.path_length, 'x');
@@ -258,19 +258,41 @@ TEST(CheckDosName, FileNamesAndDirectories) {
     const char* text;
     bool valid;
   } cases[] = {
-      {0, "prog.mrt", true},      {0, "PROG.MRT", true},        {0, "abcdefgh.mrt", true},
-      {0, "abcdefghi.mrt", false}, {0, "abcdefgh", true},        {0, "abcdefghi", false},
-      {0, "abc.", true},          {0, ".mrt", true},            {0, "a.mrtx", false},
-      {0, "a.b.c", false},        {0, "a..b", false},           {0, "", false},
-      {0, "*.*", true},           {0, "???.M?T", true},         {0, "a\\b", false},
-      {0, "a b", false},          {0, "файл", false},           {0, "a,b", false},
-      {0, "!#$%&'()", true},      {0, "-@^_`{}~", true},        {0, "a+b", false},
-      {0, "a=b", false},          {0, "a;b", false},            {0, "a[b]", false},
-      {3, "C:\\WORK\\USER\\", true}, {3, "C:\\", true},          {3, "C:\\A\\\\B\\", false},
-      {3, "C:\\..\\", false},      {3, "C:\\WORK.1\\", true},    {3, "C:\\W*\\", false},
-      {3, "C:\\W?\\", false},      {3, "C:\\TWO WORDS\\", false}, {3, "C:\\ПАПКА\\", false},
-      {3, "?:\\WORK\\", true},     // the drive and colon are not examined
-      {3, "\\\\:\\X\\", false},    // two backslashes anywhere
+      {0, "prog.mrt", true},
+      {0, "PROG.MRT", true},
+      {0, "abcdefgh.mrt", true},
+      {0, "abcdefghi.mrt", false},
+      {0, "abcdefgh", true},
+      {0, "abcdefghi", false},
+      {0, "abc.", true},
+      {0, ".mrt", true},
+      {0, "a.mrtx", false},
+      {0, "a.b.c", false},
+      {0, "a..b", false},
+      {0, "", false},
+      {0, "*.*", true},
+      {0, "???.M?T", true},
+      {0, "a\\b", false},
+      {0, "a b", false},
+      {0, "файл", false},
+      {0, "a,b", false},
+      {0, "!#$%&'()", true},
+      {0, "-@^_`{}~", true},
+      {0, "a+b", false},
+      {0, "a=b", false},
+      {0, "a;b", false},
+      {0, "a[b]", false},
+      {3, "C:\\WORK\\USER\\", true},
+      {3, "C:\\", true},
+      {3, "C:\\A\\\\B\\", false},
+      {3, "C:\\..\\", false},
+      {3, "C:\\WORK.1\\", true},
+      {3, "C:\\W*\\", false},
+      {3, "C:\\W?\\", false},
+      {3, "C:\\TWO WORDS\\", false},
+      {3, "C:\\ПАПКА\\", false},
+      {3, "?:\\WORK\\", true},   // the drive and colon are not examined
+      {3, "\\\\:\\X\\", false},  // two backslashes anywhere
   };
   for (const Case& c : cases)
     EXPECT_EQ(check_dos_name(c.start, ru(c.text)) != 0, c.valid) << c.start << " " << c.text;

@@ -2,27 +2,27 @@
 // the limits of a load, and saves that never lose the old file.
 #include "files/program_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/context.h"
 #include "fault_of.h"
+#include "host/host_files.h"
 #include "lang/memory.h"
-#include "platform/cp866.h"
-#include "platform/fault.h"
-#include "platform/host_files.h"
-#include "platform/machine.h"
+#include "pc/cp866.h"
+#include "pc/fault.h"
+#include "pc/machine.h"
 #include "unprivileged.h"
 
 namespace torva {
@@ -79,15 +79,19 @@ TEST(ProgramFormat, ReadsLinesCutIntoPiecesOf75) {
       {"blanks only: empty line", "   \r\nb\r\n", {"", "b"}},
       {"trailing blanks go", "a   \r\n", {"a"}},
       {"76 characters: 75 and 1", x75 + "z\r\n", {x75, "z"}},
-      {"160 characters: 75, 75 and 10", x75 + y75 + "0123456789\r\n",
-       {x75, y75, "0123456789"}},
+      {"160 characters: 75, 75 and 10", x75 + y75 + "0123456789\r\n", {x75, y75, "0123456789"}},
       {"exactly 150: two pieces", x75 + y75 + "\r\n", {x75, y75}},
       {"blanks after 75 are trailing", x75 + "     \r\n", {x75}},
       {"blank at a cut stays", std::string(74, 'x') + " z\r\n", {std::string(74, 'x') + " ", "z"}},
       {"lone LF ends a line", "a\nb\n", {"a", "b"}},
       {"lone CR ends a line", "a\rb\r", {"a", "b"}},
       {"LF CR is two line ends", "a\n\rb", {"a", "", "b"}},
-      {"1Ah before text is text", "a\r\nb\r\n\x1A" "c\r\n", {"a", "b", "\x1A" "c"}},
+      {"1Ah before text is text",
+       "a\r\nb\r\n\x1A"
+       "c\r\n",
+       {"a", "b",
+        "\x1A"
+        "c"}},
       {"CP866 kept", ru("$1='да'") + "\r\n", {ru("$1='да'")}},
   };
   for (const Case& c : cases) {
@@ -139,8 +143,7 @@ TEST(ProgramFormat, ALoadKeepsTextMemoryAtLeast4096) {
   // most of it so that only a little is left above the reserve.
   Store s;
   const long margin = 300;
-  s.cx.mem.text_capacity =
-      int((kTextPoolBytes - 4096 - margin) / Storage::kTextWidth);
+  s.cx.mem.text_capacity = int((kTextPoolBytes - 4096 - margin) / Storage::kTextWidth);
   const long left = text_memory(s.cx) - 4096;  // bytes a load may take
   ASSERT_GE(left, margin);
   ASSERT_LT(left, margin + Storage::kTextWidth);
@@ -300,8 +303,7 @@ void expect_failed_save(const Folder& f, const std::string& dos_name, int fault_
   std::vector<std::string> contents;
   for (const std::string& n : before)
     contents.push_back(fs::is_regular_file(f.host(n)) ? f.read(n) : "(not a file)");
-  EXPECT_EQ(fault_of([&] { write_program_file(s.lines(), f.dos(dos_name)); }), fault_code)
-      << dos_name;
+  EXPECT_EQ(fault_of([&] { write_program_file(s.lines(), f.dos(dos_name)); }), fault_code) << dos_name;
   EXPECT_EQ(f.names(), before) << dos_name;
   for (size_t i = 0; i < before.size(); ++i) {
     if (fs::is_regular_file(f.host(before[i]))) {
@@ -349,7 +351,8 @@ TEST(ProgramFile, ReadOnlyDirectoryRefusesTheNewFile) {
   Store s;
   s.lines().set(1, "A=1");
   for (const char* name : {"prog.mrt", "new.mrt"}) {
-    int code = test::run_unprivileged([&] { return fault_of([&] { write_program_file(s.lines(), f.dos(name)); }); });
+    int code =
+        test::run_unprivileged([&] { return fault_of([&] { write_program_file(s.lines(), f.dos(name)); }); });
     if (code == -1) GTEST_SKIP() << "running as root and unable to give it up";
     EXPECT_EQ(code, fault::kPermissionDenied) << name;
     EXPECT_EQ(f.names(), std::vector<std::string>{"prog.mrt"}) << name;
@@ -361,7 +364,7 @@ TEST(ProgramFile, UnusableTargets) {
   Folder f;
   f.write("plain", "not a folder\r\n");
   fs::create_directory(f.host("sub.mrt"));
-  expect_failed_save(f, "sub.mrt", fault::kPathAccess);           // a directory
+  expect_failed_save(f, "sub.mrt", fault::kPathAccess);            // a directory
   expect_failed_save(f, "plain\\prog.mrt", fault::kPathNotFound);  // a file as a folder
   expect_failed_save(f, "none\\prog.mrt", fault::kPathNotFound);   // a missing folder
   Store s;
@@ -592,8 +595,7 @@ TEST(ProgramFile, PipeNobodyReadsIsRefusedAtOnce) {
   ASSERT_EQ(mkfifo(f.host("pipe.mrt").c_str(), 0600), 0);
   Store s;
   s.lines().set(1, "A=1");
-  EXPECT_EQ(fault_of([&] { write_program_file(s.lines(), f.dos("pipe.mrt")); }),
-            fault::kDeviceUnavailable);
+  EXPECT_EQ(fault_of([&] { write_program_file(s.lines(), f.dos("pipe.mrt")); }), fault::kDeviceUnavailable);
 }
 
 }  // namespace

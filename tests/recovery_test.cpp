@@ -20,8 +20,8 @@
 #include <thread>
 
 #include "core/context.h"
-#include "platform/cp866.h"
-#include "platform/machine.h"
+#include "pc/cp866.h"
+#include "pc/machine.h"
 
 namespace torva {
 namespace {
@@ -122,8 +122,7 @@ TEST(RecoveryRun, ASignalLeavesTheChangedProgramInTheRecoveryFile) {
       dup2(null, STDOUT_FILENO);
       if (chdir(home.path.c_str()) != 0) _exit(120);
       std::string keys = "--keys=" + home.path + "/keys";
-      execl((home.path + "/torva").c_str(), "torva", "--screen=headless", keys.c_str(),
-            (char*)nullptr);
+      execl((home.path + "/torva").c_str(), "torva", "--screen=headless", keys.c_str(), (char*)nullptr);
       _exit(121);
     }
     close(err[1]);

@@ -9,8 +9,8 @@
 
 #include "command_fixture.h"
 #include "fault_of.h"
-#include "platform/fault.h"
-#include "platform/host_files.h"
+#include "host/host_files.h"
+#include "pc/fault.h"
 
 namespace torva {
 namespace {
@@ -46,8 +46,7 @@ TEST_F(RemovedDirectory, RelativeNamesArePathNotFound) {
   CommandBench b;
   b.run("size 4");
   b.cx.mem.str[1] = "prog.mrt";
-  for (const char* line : {"read 'data.txt' $", "type 'out.txt' 'x'", "udal 'data.txt'",
-                           "path $1"}) {
+  for (const char* line : {"read 'data.txt' $", "type 'out.txt' 'x'", "udal 'data.txt'", "path $1"}) {
     EXPECT_EQ(fault_of(b, line), fault::kPathNotFound) << line;
   }
   EXPECT_EQ(b.cx.mem.str[1], "prog.mrt");  // no made-up directory

@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "core/context.h"
+#include "frontends/headless_frontend.h"
 #include "lang/session_exit.h"
-#include "platform/cp866.h"
-#include "platform/fault.h"
-#include "platform/headless_frontend.h"
-#include "platform/machine.h"
-#include "shell/run_control.h"
+#include "pc/cp866.h"
+#include "pc/fault.h"
+#include "pc/machine.h"
 #include "screen_rows.h"
+#include "shell/error_display.h"
+#include "shell/run_control.h"
 
 namespace torva {
 namespace {
@@ -41,6 +42,7 @@ struct Run : ::testing::Test {
   }
   Run() {
     fe.attach(pc);
+    cx.services.show_error = show_error_report;
     cx.services.edit_program = [this](Context& c) {
       editor_calls.push_back({c.sh.editor_line, c.sh.editor_column, c.sh.continue_line});
       int status = -1;
@@ -364,7 +366,7 @@ TEST(CommandModePrompt, PlacedFromTheCursorOfPageTwo) {
       {4, 30, 4, std::string(29, 'x'), 5, ":"},
       {4, 1, 4, ":", 5, ""},
       {1, 2, 1, "x", 2, ":"},
-      {24, 80, 23, std::string(79, 'x'), 24, ":"},      // to row 25, then Enter scrolls
+      {24, 80, 23, std::string(79, 'x'), 24, ":"},       // to row 25, then Enter scrolls
       {25, 30, 24, std::string(29, 'x') + ":", 25, ""},  // stays on the last row
       {25, 1, 24, ":", 25, ""},
   };

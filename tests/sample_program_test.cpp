@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "core/context.h"
+#include "frontends/headless_frontend.h"
 #include "lang/memory.h"
-#include "platform/cp866.h"
-#include "platform/fault.h"
-#include "platform/headless_frontend.h"
-#include "platform/machine.h"
+#include "pc/cp866.h"
+#include "pc/fault.h"
+#include "pc/machine.h"
 #include "shell/run_control.h"
 
 namespace torva {
@@ -54,8 +54,7 @@ struct SampleRun {
     try {
       run_program(cx);
       finished = true;
-    } catch (const SessionEnd&) {
-    }
+    } catch (const SessionEnd&) {}
     EXPECT_GT(cx.both_ways.compared, 0);
     for (const std::string& d : differences) ADD_FAILURE() << d;
   }
@@ -82,9 +81,7 @@ struct SampleRun {
   }
 };
 
-std::unique_ptr<SampleRun> run(const std::string& keys) {
-  return std::make_unique<SampleRun>(keys);
-}
+std::unique_ptr<SampleRun> run(const std::string& keys) { return std::make_unique<SampleRun>(keys); }
 
 // Name, number and the key waits of the three parts before the menu.
 const std::string kToMenu = "Иван<Enter>7<Enter>   ";
@@ -115,8 +112,8 @@ TEST(Sample, CapitalisesTheFirstLetterOfTheName) {
     const char* typed;
     const char* shown;
   };
-  for (const Case& c : {Case{"иван", "Иван"}, Case{"роман", "Роман"}, Case{"ann", "Ann"},
-                        Case{"Ёлка", "Ёлка"}}) {
+  for (const Case& c :
+       {Case{"иван", "Иван"}, Case{"роман", "Роман"}, Case{"ann", "Ann"}, Case{"Ёлка", "Ёлка"}}) {
     auto s = run(std::string(c.typed) + "<Enter>");
     EXPECT_TRUE(s->shows(std::string("Имя с прописной буквы: ") + c.shown)) << s->screen();
     EXPECT_TRUE(s->error_free()) << c.typed;
@@ -137,19 +134,18 @@ TEST(Sample, RefusesANumberOutOfRangeAndAsksAgain) {
 
 TEST(Sample, NumbersPartShowsItsResults) {
   auto s = run("Иван<Enter>7<Enter> ");
-  for (const char* text : {"Сумма 1+2+...+N: 28", "Произведение 1*2*...*N: 5040",
-                           "Среднее этих чисел: 4", "2+3*4^2 = 50", "(2+3)*4 = 20",
-                           "Синус 30 градусов: .5", "Число пи, 4*&ATN(1): 3.141593",
-                           "Число 1.5E3: 1500", "X*X-2*X+1 при X=3: 4", "После !nul 0/0 = 0",
-                           " 7     49     2.645751"})
+  for (const char* text :
+       {"Сумма 1+2+...+N: 28", "Произведение 1*2*...*N: 5040", "Среднее этих чисел: 4", "2+3*4^2 = 50",
+        "(2+3)*4 = 20", "Синус 30 градусов: .5", "Число пи, 4*&ATN(1): 3.141593", "Число 1.5E3: 1500",
+        "X*X-2*X+1 при X=3: 4", "После !nul 0/0 = 0", " 7     49     2.645751"})
     EXPECT_TRUE(s->shows(text)) << text << "\n" << s->screen();
   EXPECT_TRUE(s->error_free());
 }
 
 TEST(Sample, ArraysPartSortsBothWays) {
   auto s = run("Иван<Enter>7<Enter>  ");
-  for (const char* text : {"Случайные числа:", "Наименьшее:", "Наибольшее:", "Сумма:",
-                           "По возрастанию:", "По убыванию:"})
+  for (const char* text :
+       {"Случайные числа:", "Наименьшее:", "Наибольшее:", "Сумма:", "По возрастанию:", "По убыванию:"})
     EXPECT_TRUE(s->shows(text)) << text << "\n" << s->screen();
   EXPECT_TRUE(s->error_free());
 }
@@ -176,46 +172,45 @@ TEST_P(SamplePart, ShowsItsResultsWithoutAnError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Menu, SamplePart,
-    testing::Values(
-        Part{"TimesTable",
-             1,
-             "",
-             {"ТАБЛИЦА УМНОЖЕНИЯ", "      1    2    3    4    5    6    7    8    9",
-              "      3    6    9   12   15   18   21   24   27",
-              "      9   18   27   36   45   54   63   72   81"}},
-        Part{"SortsTextLines",
-             3,
-             "",
-             {"Как записали:", "По алфавиту:", "В обратном порядке:",
-              "Тверь                     Архангельск               Тверь",
-              "Архангельск               Владимир                  Омск",
-              "Екатеринбург              Тверь                     Архангельск"}},
-        Part{"Primes",
-             4,
-             "",
-             {" 2 3 5 7 11 13 17 19 23 29 31 37 41 43 47 53 59 61 67 71 73 79 83 89 97",
-              "Всего простых чисел до 100: 25"}},
-        // Counted by hand; 12 April 1961 was a Wednesday, 14143 days before
-        // 1 January 2000 and 10000 days before 28 August 1988.
-        Part{"StringsAndCalendar",
-             5,
-             "",
-             {"ПОИСК В СТРОКЕ И КАЛЕНДАРЬ", "Строка: Юрий Гагарин, первый космонавт",
-              "Длина строки: 30, запятая на месте 13", "До запятой: Юрий Гагарин",
-              "Полёт Гагарина 12.04.1961 - день недели: среда",
-              "От 12.04.1961 до 01.01.2000 прошло дней: 14143",
-              "Через 10000 дней после полёта - дата 28 8 1988"}},
-        // The fits' figures are those of the same points checked against
-        // models in the numerics lesson; here the part shows each method.
-        Part{"NumericMethods",
-             6,
-             "",
-             {"ЧИСЛЕННЫЕ МЕТОДЫ", "Парабола P[1]+P[2]*x+P[3]*x^2: -1.414286  3.644048 -.2297619",
-              "   R = .9997246, E = 8.946347E-03", "   путь через 4.5 секунды: 10.33125",
-              "Формула A*x^B*e^(-D*x): A = 2.392327, B = 1.603904, D = .2066502",
-              "Формула A[1]*x^A[2]:", "Интеграл sin x от 0 до пи: 2.000081",
-              "Система 2x+y=5, x-y=1: x = 2, y = 1", "   её определитель:-3",
-              "Корень уравнения x*x=2: 1.414214"}}),
+    testing::Values(Part{"TimesTable",
+                         1,
+                         "",
+                         {"ТАБЛИЦА УМНОЖЕНИЯ", "      1    2    3    4    5    6    7    8    9",
+                          "      3    6    9   12   15   18   21   24   27",
+                          "      9   18   27   36   45   54   63   72   81"}},
+                    Part{"SortsTextLines",
+                         3,
+                         "",
+                         {"Как записали:", "По алфавиту:", "В обратном порядке:",
+                          "Тверь                     Архангельск               Тверь",
+                          "Архангельск               Владимир                  Омск",
+                          "Екатеринбург              Тверь                     Архангельск"}},
+                    Part{"Primes",
+                         4,
+                         "",
+                         {" 2 3 5 7 11 13 17 19 23 29 31 37 41 43 47 53 59 61 67 71 73 79 83 89 97",
+                          "Всего простых чисел до 100: 25"}},
+                    // Counted by hand; 12 April 1961 was a Wednesday, 14143 days before
+                    // 1 January 2000 and 10000 days before 28 August 1988.
+                    Part{"StringsAndCalendar",
+                         5,
+                         "",
+                         {"ПОИСК В СТРОКЕ И КАЛЕНДАРЬ", "Строка: Юрий Гагарин, первый космонавт",
+                          "Длина строки: 30, запятая на месте 13", "До запятой: Юрий Гагарин",
+                          "Полёт Гагарина 12.04.1961 - день недели: среда",
+                          "От 12.04.1961 до 01.01.2000 прошло дней: 14143",
+                          "Через 10000 дней после полёта - дата 28 8 1988"}},
+                    // The fits' figures are those of the same points checked against
+                    // models in the numerics lesson; here the part shows each method.
+                    Part{"NumericMethods",
+                         6,
+                         "",
+                         {"ЧИСЛЕННЫЕ МЕТОДЫ", "Парабола P[1]+P[2]*x+P[3]*x^2: -1.414286  3.644048 -.2297619",
+                          "   R = .9997246, E = 8.946347E-03", "   путь через 4.5 секунды: 10.33125",
+                          "Формула A*x^B*e^(-D*x): A = 2.392327, B = 1.603904, D = .2066502",
+                          "Формула A[1]*x^A[2]:", "Интеграл sin x от 0 до пи: 2.000081",
+                          "Система 2x+y=5, x-y=1: x = 2, y = 1", "   её определитель:-3",
+                          "Корень уравнения x*x=2: 1.414214"}}),
     [](const testing::TestParamInfo<Part>& info) { return std::string(info.param.name); });
 
 // The secret number is random; giving up shows it, and a second run with
@@ -251,8 +246,7 @@ TEST(Sample, GuessingGameGivesHintsAndCountsTries) {
   keys += "150<Enter><Enter>" + std::to_string(secret) + "<Enter>";
   ++tries;
   auto s = run(keys);
-  EXPECT_TRUE(s->shows("Угадали! Это " + std::to_string(secret) +
-                       ", попыток: " + std::to_string(tries)))
+  EXPECT_TRUE(s->shows("Угадали! Это " + std::to_string(secret) + ", попыток: " + std::to_string(tries)))
       << s->screen();
   EXPECT_TRUE(s->error_free());
 }
@@ -267,8 +261,8 @@ TEST(Sample, EscInTheMenuEndsTheProgram) {
 
 // Every menu part in turn, each back to the menu, then its last item.
 TEST(Sample, RunsThroughEveryPartToAnOrderlyEnd) {
-  const std::string keys = kToMenu + pick(1, 1) + " " + pick(1, 2) + "0<Enter> " + pick(2, 3) +
-                           " " + pick(3, 4) + " " + pick(4, 5) + " " + pick(5, 6) + " " + pick(6, 7) + "x";
+  const std::string keys = kToMenu + pick(1, 1) + " " + pick(1, 2) + "0<Enter> " + pick(2, 3) + " " +
+                           pick(3, 4) + " " + pick(4, 5) + " " + pick(5, 6) + " " + pick(6, 7) + "x";
   auto s = run(keys);
   EXPECT_TRUE(s->finished) << s->screen();
   EXPECT_EQ(s->cx.sh.current_line, 0);

@@ -50,12 +50,12 @@ struct Dump {
 Dump parse_dump(const std::string& text);
 
 struct Result {
-  int status = -1;      // exit status, or 128 + signal when it was killed
+  int status = -1;  // exit status, or 128 + signal when it was killed
   bool has_dump = false;
   Dump dump;
   std::string dump_text;  // the dump file as written
-  std::string out, err;  // standard output and error of the program
-  std::string picture;   // the dump's BMP of the graphics screen, when it was used
+  std::string out, err;   // standard output and error of the program
+  std::string picture;    // the dump's BMP of the graphics screen, when it was used
 };
 
 class Session {

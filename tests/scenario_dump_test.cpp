@@ -3,9 +3,9 @@
 
 #include <stdexcept>
 
-#include "platform/cp866.h"
-#include "platform/headless_frontend.h"
-#include "platform/machine.h"
+#include "frontends/headless_frontend.h"
+#include "pc/cp866.h"
+#include "pc/machine.h"
 #include "scenario.h"
 
 namespace torva {

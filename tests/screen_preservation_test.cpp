@@ -3,8 +3,8 @@
 
 #include "commands/screen_preservation.h"
 #include "core/context.h"
-#include "platform/headless_frontend.h"
-#include "platform/machine.h"
+#include "frontends/headless_frontend.h"
+#include "pc/machine.h"
 
 namespace torva {
 namespace {

@@ -2,8 +2,8 @@
 #pragma once
 #include <string>
 
-#include "platform/cp866.h"
-#include "platform/text_screen.h"
+#include "pc/cp866.h"
+#include "pc/text_screen.h"
 
 namespace torva::test {
 

@@ -1,7 +1,7 @@
 // SDL lives in a module beside the executable: the executable does not
 // need it, a headless run maps none of it, a window run finds the module
 // beside the binary, and without the module the reason names it.
-#include "platform/sdl_module.h"
+#include "frontends/sdl_module.h"
 
 #include <elf.h>
 #include <gtest/gtest.h>
@@ -82,7 +82,8 @@ TEST(SdlModule, TheExecutableDoesNotNeedSdl) {
     libc = libc || name == "libc.so.6";
   }
   EXPECT_TRUE(libc);
-  EXPECT_TRUE(fs::exists(fs::path(TORVA_BINARY).parent_path() / kSdlModuleFile)) << "the build puts the module beside torva";
+  EXPECT_TRUE(fs::exists(fs::path(TORVA_BINARY).parent_path() / kSdlModuleFile))
+      << "the build puts the module beside torva";
 }
 
 // The dynamic loader says what it maps (LD_DEBUG=files): the headless run

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "core/context.h"
+#include "frontends/headless_frontend.h"
 #include "home_sizes.h"
-#include "platform/cp866.h"
-#include "platform/fault.h"
-#include "platform/headless_frontend.h"
-#include "platform/host_files.h"
-#include "platform/input_bounds.h"
-#include "platform/machine.h"
+#include "host/host_files.h"
+#include "host/input_bounds.h"
+#include "pc/cp866.h"
+#include "pc/fault.h"
+#include "pc/machine.h"
 #include "scenario.h"
 #include "shell/about_screen.h"
 #include "shell/palette.h"
@@ -149,9 +149,7 @@ struct Session {
   HeadlessFrontend fe;
   Machine pc{&fe};
   Context cx{pc};
-  explicit Session(std::string_view keys = "") : fe(HeadlessFrontend::from_text(keys)) {
-    fe.attach(pc);
-  }
+  explicit Session(std::string_view keys = "") : fe(HeadlessFrontend::from_text(keys)) { fe.attach(pc); }
   int start(const std::string& tail) {
     try {
       start_up(cx, tail);
@@ -319,15 +317,14 @@ TEST_P(StartRequestTest, LoadsTheNamedFileOrEnds) {
   EXPECT_FALSE(s.menu_shown());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tails, StartRequestTest,
-    ::testing::Values(RequestCase{"PROG", "PROG.MRT", 82, ""},
-                      RequestCase{"PROG.TXT A B", "PROG.TXT", 82, "A B"},
-                      RequestCase{"/R PROG 1 2", "PROG.MRT", 82, "1 2"},
-                      RequestCase{"/RPROG", "ROG.MRT", 82, ""},
-                      RequestCase{"/E MY FILE", "MY FILE.MRT", 69, ""},
-                      RequestCase{"..\\PROG", "..\\PROG", 82, ""},
-                      RequestCase{"   /E X", "X.MRT", 69, ""}));
+INSTANTIATE_TEST_SUITE_P(Tails, StartRequestTest,
+                         ::testing::Values(RequestCase{"PROG", "PROG.MRT", 82, ""},
+                                           RequestCase{"PROG.TXT A B", "PROG.TXT", 82, "A B"},
+                                           RequestCase{"/R PROG 1 2", "PROG.MRT", 82, "1 2"},
+                                           RequestCase{"/RPROG", "ROG.MRT", 82, ""},
+                                           RequestCase{"/E MY FILE", "MY FILE.MRT", 69, ""},
+                                           RequestCase{"..\\PROG", "..\\PROG", 82, ""},
+                                           RequestCase{"   /E X", "X.MRT", 69, ""}));
 
 TEST(StartUpTest, WithoutAFileDialogNothingLoadsAndTheProgramEnds) {
   TempHome home;
@@ -443,11 +440,10 @@ TEST(StartUpBinaryTest, NoKeysLeftAtTheMenuExitsThreeWithTheMenuShown) {
     int row, col;
     const char* text;
   };
-  const Item items[] = {{9, 13, "<F1> - помощь"},       {10, 13, "<F2> - запись"},
-                        {11, 13, "<F3> - чтение"},      {12, 13, "<F5> - редактор"},
-                        {13, 13, "<F7> - запуск"},      {14, 7, "<Alt>+<F7> - продолжение"},
-                        {15, 13, "<F8> - трассировка"}, {16, 13, "<F9> - команды"},
-                        {17, 12, "<F10> - выход"}};
+  const Item items[] = {
+      {9, 13, "<F1> - помощь"},       {10, 13, "<F2> - запись"},  {11, 13, "<F3> - чтение"},
+      {12, 13, "<F5> - редактор"},    {13, 13, "<F7> - запуск"},  {14, 7, "<Alt>+<F7> - продолжение"},
+      {15, 13, "<F8> - трассировка"}, {16, 13, "<F9> - команды"}, {17, 12, "<F10> - выход"}};
   for (int row = 1; row <= 25; ++row) {
     std::string expected;
     for (const Item& it : items)

@@ -76,7 +76,7 @@ TEST_F(StorageTest, ParseStringVariable) {
   struct Case {
     const char* line;
     int column, result, error;
-  } cases[] = {{"$5=1", 2, 5, 0}, {"$0", 2, 0, 0}, {"$9", 2, 9, 0}, {"$a", 2, -1, 3},
+  } cases[] = {{"$5=1", 2, 5, 0}, {"$0", 2, 0, 0},  {"$9", 2, 9, 0}, {"$a", 2, -1, 3},
                {"$A", 2, -1, 3},  {"$$", 2, -1, 3}, {"$", 2, -1, 3}, {"$1", 0, -1, 3}};
   for (auto c : cases) {
     cx.sh.line = c.line;
@@ -95,10 +95,10 @@ TEST_F(StorageTest, ParseTextRef) {
     float a;
     int result, error;
   } cases[] = {
-      {"$7", 0, 7, 0},     {"$A", 1, -1, 0},    {"$a", 5, -5, 0},   {"$A", 2.5f, -2, 0},
-      {"$A", 3.5f, -4, 0}, {"$A", 4.5f, -4, 0},   {"$A", 1.5f, -2, 0},  {"$A", 0.6f, 0, 13}, {"$A", 0, 0, 13},   {"$A", -1, 0, 13},
-      {"$A", 5.4f, 0, 13}, {"$A", 6, 0, 13},    {"$%", 1, 0, 3},    {"$", 1, 0, 3},
-      {"$\xa0", 1, 0, 3},  // a Cyrillic letter is not a name
+      {"$7", 0, 7, 0},     {"$A", 1, -1, 0},    {"$a", 5, -5, 0},    {"$A", 2.5f, -2, 0},
+      {"$A", 3.5f, -4, 0}, {"$A", 4.5f, -4, 0}, {"$A", 1.5f, -2, 0}, {"$A", 0.6f, 0, 13},
+      {"$A", 0, 0, 13},    {"$A", -1, 0, 13},   {"$A", 5.4f, 0, 13}, {"$A", 6, 0, 13},
+      {"$%", 1, 0, 3},     {"$", 1, 0, 3},      {"$\xa0", 1, 0, 3},  // a Cyrillic letter is not a name
   };
   for (auto c : cases) {
     cx.sh.line = c.line;
@@ -140,15 +140,15 @@ TEST_F(StorageTest, ParseIndex) {
       {"A[ 2 , B ]=7", 3, 3, 2, 2, 4, 11, 0, 11},
       {"A[1,2,3]=7", 3, 3, 2, 1, 0, 9, 3, 7},  // the second text is "2,3"
       {"A[]=1", 3, 3, 1, 0, 0, 4, 0, 4},
-      {"A[1=5", 3, 3, 0, 0, 0, 0, 11, 5},   // no "]": column is the length
-      {"A[1]", 5, 3, 0, 0, 0, 0, 11, 4},    // "]" only before the column
-      {"A[x]=1", 3, 3, 1, 0, 0, 5, 3, 4},   // the index text's own error
+      {"A[1=5", 3, 3, 0, 0, 0, 0, 11, 5},  // no "]": column is the length
+      {"A[1]", 5, 3, 0, 0, 0, 0, 11, 4},   // "]" only before the column
+      {"A[x]=1", 3, 3, 1, 0, 0, 5, 3, 4},  // the index text's own error
       {"A[1,x]=1", 3, 3, 2, 1, 0, 7, 3, 6},
       {"A[5/0]=1", 3, 3, 1, 0, 0, 7, 9, 7},
       {"A[x,1]=1", 3, 3, 2, 0, 0, 7, 3, 4},    // the first index stops it
       {"A[1,2/0]=1", 3, 3, 2, 1, 0, 9, 9, 9},  // the second index counts on
       {"A[B,B*B]=1", 3, 3, 2, 4, 16, 9, 0, 9},
-      {"A[,]=1", 3, 3, 2, 0, 0, 5, 0, 5},      // two empty texts are two zeros
+      {"A[,]=1", 3, 3, 2, 0, 0, 5, 0, 5},  // two empty texts are two zeros
   };
   for (auto c : cases) {
     cx.sh.line = c.line;

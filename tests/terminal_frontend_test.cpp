@@ -1,6 +1,6 @@
 // The terminal frontend end to end: a child process runs it on a
 // pseudo-terminal while the test plays the terminal's other side.
-#include "platform/terminal_frontend.h"
+#include "frontends/terminal_frontend.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -17,13 +17,13 @@
 #include <cstring>
 #include <functional>
 #include <optional>
-#include <stdexcept>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 
-#include "platform/cp866.h"
-#include "platform/fault.h"
-#include "platform/machine.h"
+#include "pc/cp866.h"
+#include "pc/fault.h"
+#include "pc/machine.h"
 
 namespace torva {
 namespace {
@@ -95,7 +95,9 @@ class PtyChild {
     ws.ws_row = (unsigned short)rows;
     ioctl(master_, TIOCSWINSZ, &ws);
   }
-  void send(const std::string& bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+  void send(const std::string& bytes) {
+    ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+  }
 
   // Reads the child's output until it contains `text` (searching from
   // `from`), or the child ended. A generous guard stops a hung child.
@@ -109,8 +111,7 @@ class PtyChild {
 
   // Waits for the child's end and returns its wait status.
   int finish() {
-    while (pump(100)) {
-    }
+    while (pump(100)) {}
     return status_;
   }
 
@@ -239,19 +240,17 @@ TEST_P(TerminalEnding, TerminalComesBack) {
   EXPECT_NE(pty.out().rfind(kLeave), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, TerminalEnding,
-    ::testing::Values(
-        Ending{"exit", [] { std::exit(5); }, 0, 5},
-        Ending{"sigterm", [] { raise(SIGTERM); }, SIGTERM, 0},
-        Ending{"sighup", [] { raise(SIGHUP); }, SIGHUP, 0},
-        Ending{"sigint", [] { raise(SIGINT); }, SIGINT, 0},
-        Ending{"abort", [] { std::abort(); }, SIGABRT, 0},
-        Ending{"uncaught", [] { escape_noexcept(); }, SIGABRT, 0},
-        Ending{"cpu_fault", [] { store_to_read_only(); }, SIGSEGV, 0},
-        Ending{"segfault", [] { raise(SIGSEGV); }, SIGSEGV, 0},
-        Ending{"fpe", [] { raise(SIGFPE); }, SIGFPE, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ways, TerminalEnding,
+                         ::testing::Values(Ending{"exit", [] { std::exit(5); }, 0, 5},
+                                           Ending{"sigterm", [] { raise(SIGTERM); }, SIGTERM, 0},
+                                           Ending{"sighup", [] { raise(SIGHUP); }, SIGHUP, 0},
+                                           Ending{"sigint", [] { raise(SIGINT); }, SIGINT, 0},
+                                           Ending{"abort", [] { std::abort(); }, SIGABRT, 0},
+                                           Ending{"uncaught", [] { escape_noexcept(); }, SIGABRT, 0},
+                                           Ending{"cpu_fault", [] { store_to_read_only(); }, SIGSEGV, 0},
+                                           Ending{"segfault", [] { raise(SIGSEGV); }, SIGSEGV, 0},
+                                           Ending{"fpe", [] { raise(SIGFPE); }, SIGFPE, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TerminalFrontend, KeysFromTheTerminalReachTheMachine) {
   PtyChild pty(80, 25);
@@ -262,8 +261,12 @@ TEST(TerminalFrontend, KeysFromTheTerminalReachTheMachine) {
     Machine pc(fe.get());
     pc.text.print("READY");
     try {
-      const Key want[] = {Key::ext(scan::kCtrlF10), Key::ch(uint8_t(ru("Ж")[0])), Key::ch(keycode::kBackspace),
-                          Key::ch(keycode::kInterrupt), Key::ch(3), Key::ext(scan::alt_letter('X')),
+      const Key want[] = {Key::ext(scan::kCtrlF10),
+                          Key::ch(uint8_t(ru("Ж")[0])),
+                          Key::ch(keycode::kBackspace),
+                          Key::ch(keycode::kInterrupt),
+                          Key::ch(3),
+                          Key::ext(scan::alt_letter('X')),
                           Key::ch(keycode::kEnter)};
       for (Key w : want)
         if (!(pc.wait_key() == w)) return 33;
@@ -292,8 +295,8 @@ TEST(TerminalFrontend, BackspaceFollowsTheTerminalsDescription) {
     unsigned char erase;
     const char* backspace;  // what the Backspace key sends
   } cases[] = {
-      {"vt100", 127, "\x08"},          // key_backspace ^H wins over the erase character
-      {"xterm", 8, "\x7f"},            // key_backspace DEL
+      {"vt100", 127, "\x08"},  // key_backspace ^H wins over the erase character
+      {"xterm", 8, "\x7f"},    // key_backspace DEL
       {"torva-no-such-term", 8, "\x08"},
       {"torva-no-such-term", 127, "\x7f"},
   };

@@ -1,13 +1,13 @@
-#include "platform/terminal_keys.h"
+#include "frontends/terminal_keys.h"
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
-#include "platform/cp866.h"
+#include "pc/cp866.h"
 
 namespace torva {
 namespace {
@@ -44,10 +44,12 @@ const std::vector<Case>& cases() {
       {"ctrl+space", std::string("\0", 1), {ext(3)}},
       // Function keys in their several dialects.
       {"F1..F4 in SS3 form", "\x1bOP\x1bOQ\x1bOR\x1bOS", {ext(59), ext(60), ext(61), ext(62)}},
-      {"F1..F5 in the old xterm form", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~",
+      {"F1..F5 in the old xterm form",
+       "\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~",
        {ext(59), ext(60), ext(61), ext(62), ext(63)}},
       {"F6..F10", "\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~", {ext(64), ext(65), ext(66), ext(67), ext(68)}},
-      {"F1..F5 on the Linux console", "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E",
+      {"F1..F5 on the Linux console",
+       "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E",
        {ext(59), ext(60), ext(61), ext(62), ext(63)}},
       {"alt+F7", "\x1b[18;3~", {ext(110)}},
       {"ctrl+F10", "\x1b[21;5~", {ext(103)}},
@@ -57,21 +59,29 @@ const std::vector<Case>& cases() {
       // Cursor keys, normal and application mode.
       {"arrows, normal mode", "\x1b[A\x1b[B\x1b[C\x1b[D", {ext(72), ext(80), ext(77), ext(75)}},
       {"arrows, application mode", "\x1bOA\x1bOB\x1bOC\x1bOD", {ext(72), ext(80), ext(77), ext(75)}},
-      {"home and end, all forms", "\x1b[H\x1b[F\x1b[1~\x1b[4~\x1b[7~\x1b[8~\x1bOH\x1bOF",
+      {"home and end, all forms",
+       "\x1b[H\x1b[F\x1b[1~\x1b[4~\x1b[7~\x1b[8~\x1bOH\x1bOF",
        {ext(71), ext(79), ext(71), ext(79), ext(71), ext(79), ext(71), ext(79)}},
       {"pgup pgdn ins del", "\x1b[5~\x1b[6~\x1b[2~\x1b[3~", {ext(73), ext(81), ext(82), ext(83)}},
-      {"ctrl+home end pgup pgdn", "\x1b[1;5H\x1b[1;5F\x1b[5;5~\x1b[6;5~", {ext(119), ext(117), ext(132), ext(118)}},
+      {"ctrl+home end pgup pgdn",
+       "\x1b[1;5H\x1b[1;5F\x1b[5;5~\x1b[6;5~",
+       {ext(119), ext(117), ext(132), ext(118)}},
       {"ctrl+arrows", "\x1b[1;5D\x1b[1;5C", {ext(115), ext(116)}},
       {"shift+arrow is the arrow", "\x1b[1;2A", {ext(72)}},
       {"alt wins over ctrl", "\x1b[1;7H", {ext(151)}},
       {"shift+tab", "\x1b[Z", {ext(15)}},
-      {"rxvt: ctrl+F10, ctrl+home, shift+F1 and ctrl+shift+end", "\x1b[21^\x1b[7^\x1b[11$\x1b[8@",
+      {"rxvt: ctrl+F10, ctrl+home, shift+F1 and ctrl+shift+end",
+       "\x1b[21^\x1b[7^\x1b[11$\x1b[8@",
        {ext(103), ext(119), ext(84), ext(117)}},
       {"rxvt: ctrl+arrows and shift+arrows", "\x1bOa\x1bOd\x1b[b", {ext(141), ext(115), ext(80)}},
       {"keypad in application mode", "\x1bOM\x1bOp\x1bOk", {ch(13), ch('0'), ch('+')}},
       // Alt+letters and friends.
       {"alt+letters", "\x1bq\x1bP\x1bm\x1bz", {ext(16), ext(25), ext(50), ext(44)}},
-      {"alt+digits", "\x1b" "1\x1b" "0\x1b-", {ext(120), ext(129), ext(130)}},
+      {"alt+digits",
+       "\x1b"
+       "1\x1b"
+       "0\x1b-",
+       {ext(120), ext(129), ext(130)}},
       {"alt+backspace", "\x1b\x7f", {ext(14)}},
       {"alt+Russian letter is alt of its key", "\x1b\xd0\xb9\x1b\xd0\xa4", {ext(16), ext(30)}},  // й Ф
       // Other encodings of ambiguous keys.
@@ -84,7 +94,10 @@ const std::vector<Case>& cases() {
       {"Cyrillic to CP866", "\xd0\x90\xd1\x8f\xd0\x81", {ch(0x80), ch(0xEF), ch(0xF0)}},
       {"box drawing to CP866", "\xe2\x95\x94", {ch(0xC9)}},
       {"a PC control glyph typed is no control key", "\xe2\x98\xba", {}},
-      {"unmapped character dropped", "\xe4\xb8\xad" "a", {ch('a')}},
+      {"unmapped character dropped",
+       "\xe4\xb8\xad"
+       "a",
+       {ch('a')}},
       // Esc and unknown input.
       {"lone esc", "\x1b", {ch(27)}},
       {"esc esc", "\x1b\x1b", {ch(27), ch(27)}},
@@ -106,8 +119,15 @@ const std::vector<Case>& cases() {
       {"sequence cut by a control byte", "\x1b[1;\rk", {ch(13), ch('k')}},
       {"unfinished CSI dropped", "\x1b[1;5", {}},
       {"very long parameters swallowed", "\x1b[" + std::string(200, '1') + "~w", {ch('w')}},
-      {"invalid UTF-8 dropped", "\x80\xc0\xaf\xff" "b\xd0" "c", {ch('b'), ch('c')}},
-      {"overlong and surrogate forms dropped", "\xe0\x80\xaf\xed\xa0\x80" "d", {ch('d')}},
+      {"invalid UTF-8 dropped",
+       "\x80\xc0\xaf\xff"
+       "b\xd0"
+       "c",
+       {ch('b'), ch('c')}},
+      {"overlong and surrogate forms dropped",
+       "\xe0\x80\xaf\xed\xa0\x80"
+       "d",
+       {ch('d')}},
   };
   return table;
 }
@@ -137,13 +157,11 @@ TEST_P(KeyTable, DecodesByteByByte) {
   EXPECT_FALSE(d.pending());
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminal, KeyTable, ::testing::ValuesIn(cases()),
-                         [](const auto& info) {
-                           std::string n;
-                           for (char ch : std::string(info.param.name))
-                             n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                           return n + "_" + std::to_string(info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(Terminal, KeyTable, ::testing::ValuesIn(cases()), [](const auto& info) {
+  std::string n;
+  for (char ch : std::string(info.param.name)) n += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+  return n + "_" + std::to_string(info.index);
+});
 
 TEST(KeyDecoder, LoneEscWaitsForTheTimeout) {
   KeyDecoder d;

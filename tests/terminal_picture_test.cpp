@@ -1,14 +1,14 @@
 // The graphics screen as a terminal picture, read back through a small
 // terminal that understands what the picture sends.
-#include "platform/terminal_picture.h"
+#include "frontends/terminal_picture.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/cp866.h"
-#include "platform/vga_picture.h"
+#include "pc/cp866.h"
+#include "pc/vga_picture.h"
 
 namespace torva {
 namespace {
@@ -122,9 +122,9 @@ TEST(TerminalPicture, ThinLinesAndColoursSurviveTheScaling) {
   for (bool true_colour : {false, true}) {
     SCOPED_TRACE(true_colour);
     GraphicsScreen g;
-    g.line(0, 240, 639, 240, 15);         // one pixel high, across the screen
-    g.rectangle(320, 0, 639, 239, 4);     // red outline in the upper right quarter
-    g.set_pixel(10, 470, 14);             // a lone yellow point
+    g.line(0, 240, 639, 240, 15);      // one pixel high, across the screen
+    g.rectangle(320, 0, 639, 239, 4);  // red outline in the upper right quarter
+    g.set_pixel(10, 470, 14);          // a lone yellow point
     MiniTerminal term(80, 25);
     TerminalPicture p(true_colour);
     term.feed(p.frame(g, 80, 25));
@@ -140,9 +140,9 @@ TEST(TerminalPicture, ThinLinesAndColoursSurviveTheScaling) {
       EXPECT_EQ(line_px % 2 ? cell.bg : cell.fg, white) << c;
     }
     EXPECT_EQ(term.at(l.height - 1, l.left).bg, yellow);  // the point's box
-    EXPECT_EQ(term.at(0, l.left + l.width - 1).fg, red);   // the outline's corner
+    EXPECT_EQ(term.at(0, l.left + l.width - 1).fg, red);  // the outline's corner
     EXPECT_EQ(term.at(0, l.left).fg, black);
-    EXPECT_EQ(term.at(0, 0).ch, U' ');                       // the margin
+    EXPECT_EQ(term.at(0, 0).ch, U' ');  // the margin
     EXPECT_FALSE(term.cursor);
   }
 }

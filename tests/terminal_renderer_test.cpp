@@ -1,4 +1,4 @@
-#include "platform/terminal_renderer.h"
+#include "frontends/terminal_renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp866.h"
+#include "pc/cp866.h"
 
 namespace torva {
 namespace {
@@ -102,8 +102,11 @@ class Vt {
       for (Cell& c : grid_) c = Cell{" ", fg_, bg_, blink_, false};
     } else if (final == 'm') {
       for (int n : nums(p)) {
-        if (n == 0) { fg_ = 39; bg_ = 49; blink_ = false; }
-        else if (n == 5) blink_ = true;
+        if (n == 0) {
+          fg_ = 39;
+          bg_ = 49;
+          blink_ = false;
+        } else if (n == 5) blink_ = true;
         else if ((n >= 30 && n <= 37) || (n >= 90 && n <= 97)) fg_ = n;
         else if (n >= 40 && n <= 47) bg_ = n;
         else ADD_FAILURE() << "SGR " << n;
@@ -203,14 +206,12 @@ TEST_P(TerminalPlacement, AreaAndFortyColumnScreenLandWhereExpected) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, TerminalPlacement,
-                         ::testing::Values(Placement{80, 25, true, 80, 0, 0},
-                                           Placement{100, 30, true, 80, 2, 10},
-                                           Placement{101, 31, true, 80, 3, 10},
-                                           Placement{100, 30, false, 80, 0, 0},
-                                           Placement{80, 25, true, 40, 0, 0},
-                                           Placement{120, 40, true, 40, 7, 20},
-                                           Placement{120, 40, false, 40, 0, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, TerminalPlacement,
+    ::testing::Values(Placement{80, 25, true, 80, 0, 0}, Placement{100, 30, true, 80, 2, 10},
+                      Placement{101, 31, true, 80, 3, 10}, Placement{100, 30, false, 80, 0, 0},
+                      Placement{80, 25, true, 40, 0, 0}, Placement{120, 40, true, 40, 7, 20},
+                      Placement{120, 40, false, 40, 0, 0}));
 
 TEST(TerminalRenderer, LaterFramesSendOnlyChangedCells) {
   TextScreen t;

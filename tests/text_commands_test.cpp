@@ -3,7 +3,7 @@
 #include <string>
 
 #include "command_fixture.h"
-#include "platform/fault.h"
+#include "pc/fault.h"
 
 namespace torva {
 namespace {
@@ -41,12 +41,12 @@ TEST(CursorPlacement, RowsAndColumns) {
     int row, col;  // afterwards; the cursor starts at 10, 7
     int error, column;
   } cases[] = {
-      {"stro 5", 5, 7, 0, 0},      {"stro 5;", 5, 7, 0, 0},     {"stro 25", 25, 7, 0, 0},
-      {"stro 1", 1, 7, 0, 0},      {"stro 2.5", 2, 7, 0, 0},    {"stro 3.5", 4, 7, 0, 0},
-      {"stro 0", 10, 7, 13, 6},    {"stro 26", 10, 7, 13, 7},   {"stro 25.4", 10, 7, 13, 9},
-      {"stro 0.9", 10, 7, 13, 8},  {"stro", 10, 7, 19, 5},      {"stro x", 10, 7, 3, 6},
-      {"stlb 80", 10, 80, 0, 0},   {"stlb 1", 10, 1, 0, 0},     {"stlb 40.5", 10, 40, 0, 0},
-      {"stlb 81", 10, 7, 13, 7},   {"stlb 0", 10, 7, 13, 6},    {"stlb 2*50", 10, 7, 13, 9},
+      {"stro 5", 5, 7, 0, 0},     {"stro 5;", 5, 7, 0, 0},   {"stro 25", 25, 7, 0, 0},
+      {"stro 1", 1, 7, 0, 0},     {"stro 2.5", 2, 7, 0, 0},  {"stro 3.5", 4, 7, 0, 0},
+      {"stro 0", 10, 7, 13, 6},   {"stro 26", 10, 7, 13, 7}, {"stro 25.4", 10, 7, 13, 9},
+      {"stro 0.9", 10, 7, 13, 8}, {"stro", 10, 7, 19, 5},    {"stro x", 10, 7, 3, 6},
+      {"stlb 80", 10, 80, 0, 0},  {"stlb 1", 10, 1, 0, 0},   {"stlb 40.5", 10, 40, 0, 0},
+      {"stlb 81", 10, 7, 13, 7},  {"stlb 0", 10, 7, 13, 6},  {"stlb 2*50", 10, 7, 13, 9},
   };
   for (const Case& c : cases) {
     CommandBench b;
@@ -141,8 +141,8 @@ TEST(ListCommand, Faults) {
     const char* printed;  // what row 1 shows: items before the faulty one
     int error, column;
   } cases[] = {
-      {"list", "", 11, 5},       {"list\\", "", 11, 5},       {"list ", "", 11, 5},
-      {"list AB", "", 11, 7},    {"list 'abc", "", 11, 9},    {"list 'a';AB", "a", 11, 11},
+      {"list", "", 11, 5},         {"list\\", "", 11, 5},           {"list ", "", 11, 5},
+      {"list AB", "", 11, 7},      {"list 'abc", "", 11, 9},        {"list 'a';AB", "a", 11, 11},
       {"list 'a';$x", "a", 3, 11}, {"list 'ok';x\\", "ok", 11, 11},
   };
   for (const Case& c : cases) {
@@ -219,11 +219,11 @@ TEST(VvodCommand, Faults) {
     int error, column;
     float a;  // A afterwards (starts at 7)
   } cases[] = {
-      {"", "vvod", 11, 5, 7},       {"", "vvod\\", 11, 5, 7},      {"", "vvod $", 11, 6, 7},
-      {"", "vvod $x", 3, 7, 7},     {"", "vvod 'abc", 11, 9, 7},   {"", "vvod 'abc'x'", 11, 12, 7},
-      {"", "vvod a", 11, 6, 7},     {"", "vvod 5", 11, 6, 7},     {"", "vvod 'a';$", 11, 10, 7},
-      {"", "vvod 'a';'", 11, 10, 7},
-      {"3<Enter>", "vvod A;x", 11, 8, 3},  // items before the fault took effect
+      {"", "vvod", 11, 5, 7},        {"", "vvod\\", 11, 5, 7},           {"", "vvod $", 11, 6, 7},
+      {"", "vvod $x", 3, 7, 7},      {"", "vvod 'abc", 11, 9, 7},        {"", "vvod 'abc'x'", 11, 12, 7},
+      {"", "vvod a", 11, 6, 7},      {"", "vvod 5", 11, 6, 7},           {"", "vvod 'a';$", 11, 10, 7},
+      {"", "vvod 'a';'", 11, 10, 7}, {"3<Enter>", "vvod A;x", 11, 8, 3},  // items before the fault took
+                                                                          // effect
   };
   for (const Case& c : cases) {
     CommandBench b(c.keys);
@@ -250,8 +250,7 @@ TEST(KeysCommand, Faults) {
   struct Case {
     const char* line;
     int error, column;
-  } cases[] = {{"keys", 11, 1}, {"keys KK", 11, 1}, {"keys ", 11, 1}, {"keys k", 3, 6},
-               {"keys 1", 3, 6}};
+  } cases[] = {{"keys", 11, 1}, {"keys KK", 11, 1}, {"keys ", 11, 1}, {"keys k", 3, 6}, {"keys 1", 3, 6}};
   for (const Case& c : cases) {
     CommandBench b;
     b.cx.sh.last_key = 65;
@@ -270,11 +269,11 @@ TEST(MenuCommand, PicksATextTableLine) {
   } cases[] = {
       {"<Down><Enter>", "menu 3;5;3;10;K", 2},
       {"<Esc>", "menu 3;5;3;10;K", 0},
-      {"<Up><Enter>", "menu 2;5;3;10;K", 2},    // only the first n lines are offered
+      {"<Up><Enter>", "menu 2;5;3;10;K", 2},  // only the first n lines are offered
       {"<Enter>", "menu 1+2;2;0;0;K", 1},
       {"<Down><Down><Enter>", "menu 3;2;0;0;K", 1},  // two rows a page: wraps on the first page
       {"<Enter>", "menu 1;1;1;1;K", 1},              // fourteen characters are enough
-      {"<Down><Enter>", "menu 2.4;5;2.5;9.5;K", 2},   // counts and offsets are rounded
+      {"<Down><Enter>", "menu 2.4;5;2.5;9.5;K", 2},  // counts and offsets are rounded
   };
   for (const Case& c : cases) {
     CommandBench b(c.keys);
@@ -306,17 +305,14 @@ TEST(MenuCommand, Faults) {
     int error, column;
     float k;  // K afterwards (starts at 99)
   } cases[] = {
-      {"menu 3;2;2;2;K", 18, 6, 99},    // more items than the table has lines
-      {"menu 1;1;1;K", 11, 12, 99},     // shorter than 14
-      {"menu 1;1;1;1K", 11, 13, 99},
-      {"menu 2.6;5;3;10;K", 18, 6, 99},  // compared before it is rounded
-      {"menu 1;1;1;10K", 19, 13, 99},    // the letter is gone before the values are read
-      {"menu 1;1;1;1;k", 3, 14, 99},
-      {"menu 1;1;1;1;1", 3, 14, 99},
+      {"menu 3;2;2;2;K", 18, 6, 99},  // more items than the table has lines
+      {"menu 1;1;1;K", 11, 12, 99},   // shorter than 14
+      {"menu 1;1;1;1K", 11, 13, 99},   {"menu 2.6;5;3;10;K", 18, 6, 99},  // compared before it is rounded
+      {"menu 1;1;1;10K", 19, 13, 99},  // the letter is gone before the values are read
+      {"menu 1;1;1;1;k", 3, 14, 99},   {"menu 1;1;1;1;1", 3, 14, 99},
       {"menu 1;1;1;1 K", 19, 13, 99},   // each value needs its ';'
       {"menu 2;5;24;10;K", 19, 5, -2},  // the window does not fit
-      {"menu 2;5;3;77;K", 19, 5, -3},
-      {"menu 0;5;3;10;K", 19, 5, -1},
+      {"menu 2;5;3;77;K", 19, 5, -3},  {"menu 0;5;3;10;K", 19, 5, -1},
       {"menu 2;a;3;10;K", 3, 8, 99},
   };
   for (const Case& c : cases) {

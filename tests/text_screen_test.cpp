@@ -1,10 +1,10 @@
-#include "platform/text_screen.h"
+#include "pc/text_screen.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/fault.h"
+#include "pc/fault.h"
 
 namespace torva {
 namespace {
@@ -55,7 +55,7 @@ TEST_P(TextScreenTest, ScrollsAtTheBottomRow) {
   t.print("\r\n");
   EXPECT_EQ(t.row(), 25);
   EXPECT_EQ(t.col(), 1);
-  EXPECT_EQ(row_of(t, 0, 1), "B");   // the top row is gone
+  EXPECT_EQ(row_of(t, 0, 1), "B");  // the top row is gone
   EXPECT_EQ(row_of(t, 0, 24), "Y");
   EXPECT_EQ(row_of(t, 0, 25), "");
   // The new row takes the current colours.
@@ -127,8 +127,8 @@ TEST(TextScreen, AttributesWithBlink) {
   struct Case {
     int fg, bg;
     uint8_t attr;
-  } cases[] = {{7, 0, 0x07}, {14, 4, 0x4E}, {0, 7, 0x70}, {15, 7, 0x7F}, {16 + 14, 1, 0x9E},
-               {31, 7, 0xFF}, {16, 0, 0x80}, {11, 5, 0x5B}};
+  } cases[] = {{7, 0, 0x07},       {14, 4, 0x4E}, {0, 7, 0x70},  {15, 7, 0x7F},
+               {16 + 14, 1, 0x9E}, {31, 7, 0xFF}, {16, 0, 0x80}, {11, 5, 0x5B}};
   for (const Case& c : cases) {
     TextScreen t;
     t.set_colour(c.fg, c.bg);
@@ -161,7 +161,7 @@ TEST(TextScreen, PutCellNeitherScrollsNorMovesTheCursor) {
 TEST(TextScreen, LocateRefusesPositionsOutsideTheScreen) {
   struct Case {
     int width, row, col, fault;
-  } cases[] = {{80, 1, 1, 0},  {80, 25, 80, 0}, {80, 26, 1, 5}, {80, 0, 1, 5}, {80, 1, 0, 5},
+  } cases[] = {{80, 1, 1, 0},  {80, 25, 80, 0}, {80, 26, 1, 5}, {80, 0, 1, 5},  {80, 1, 0, 5},
                {80, 1, 81, 5}, {40, 25, 40, 0}, {40, 1, 41, 5}, {40, 26, 40, 5}};
   for (const Case& c : cases) {
     TextScreen t;

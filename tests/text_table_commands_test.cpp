@@ -79,9 +79,8 @@ TEST(MemcCommand, RefusedOperandsChangeNothing) {
     const char* line;
     int error, column;
   } cases[] = {
-      {"memc 1C", 15, 7}, {"memc 2B", 15, 7}, {"memc 3A", 11, 6}, {"memc $A", 11, 6},
-      {"memc A$", 11, 6}, {"memc 1AB", 11, 8}, {"memc ", 11, 5}, {"memc 1", 11, 6},
-      {"mem", 11, 3},     {"memc $$$", 11, 8},
+      {"memc 1C", 15, 7},  {"memc 2B", 15, 7}, {"memc 3A", 11, 6}, {"memc $A", 11, 6}, {"memc A$", 11, 6},
+      {"memc 1AB", 11, 8}, {"memc ", 11, 5},   {"memc 1", 11, 6},  {"mem", 11, 3},     {"memc $$$", 11, 8},
   };
   for (const Case& c : cases) {
     CommandBench b;
@@ -155,8 +154,7 @@ TEST(UmemCommand, ReleasesOneGroupAndLeavesTheOthers) {
               k == '1')
         << k;
     EXPECT_EQ(m.a2.block.empty(), k == '2') << k;
-    EXPECT_EQ(m.a2.rows == 0 && m.a2.cols == 0 && m.a2.members == 0 && m.a2.slot[L('M')] == 0, k == '2')
-        << k;
+    EXPECT_EQ(m.a2.rows == 0 && m.a2.cols == 0 && m.a2.members == 0 && m.a2.slot[L('M')] == 0, k == '2') << k;
     EXPECT_EQ(m.text_table.empty() && m.text_capacity == 0 && m.text_count == 0, k == '3') << k;
   }
 }
@@ -228,11 +226,13 @@ TEST(DataCommand, EveryCheckComesBeforeTheCopy) {
     const char* line;
     int error, column;
   } cases[] = {
-      {"data 1;2", 11, 8},        {"data 1;2;", 11, 9},      {"data 0;2;@w", 13, 6},
-      {"data 0.9;2;@w", 13, 8},   {"data 3;2;@w", 13, 8},    {"data 1;5;@w", 18, 8},
-      {"data 1;4.5;@w", 18, 10},  {"data 1;2 @w", 19, 11},
-      {"data 1;2;@x", 24, 10},    {"data 1;2;@twice", 27, 10}, {"data 1;2;0", 12, 10},
-      {"data 1;2;1001", 12, 13},  {"data 1;3;999", 12, 12},  {"data 2;4;998.6", 12, 14},
+      {"data 1;2", 11, 8},           {"data 1;2;", 11, 9},
+      {"data 0;2;@w", 13, 6},        {"data 0.9;2;@w", 13, 8},
+      {"data 3;2;@w", 13, 8},        {"data 1;5;@w", 18, 8},
+      {"data 1;4.5;@w", 18, 10},     {"data 1;2 @w", 19, 11},
+      {"data 1;2;@x", 24, 10},       {"data 1;2;@twice", 27, 10},
+      {"data 1;2;0", 12, 10},        {"data 1;2;1001", 12, 13},
+      {"data 1;3;999", 12, 12},      {"data 2;4;998.6", 12, 14},
       {"data 1.6;2.4;1000", 12, 17},  // 1000 + 0.8 is past line 1000
       {"data 2.5;3.5;999", 12, 16},   // lines 2 to 4 would need line 1001
   };

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "files/title_line.h"
-#include "platform/cp866.h"
+#include "pc/cp866.h"
 
 namespace torva {
 namespace {

@@ -1,6 +1,6 @@
 // Tones through SDL's disk audio driver, which writes what the device plays
 // into a file: the square wave is checked there.
-#include "platform/sdl_tone_player.h"
+#include "frontends/sdl_tone_player.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -11,14 +11,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "platform/machine.h"
-#include "platform/terminal_frontend.h"
+#include "frontends/terminal_frontend.h"
+#include "pc/machine.h"
 
 namespace torva {
 namespace {

@@ -21,13 +21,11 @@ inline int run_unprivileged(const std::function<int()>& body) {
     int r = 255;
     try {
       r = body();
-    } catch (...) {
-    }
+    } catch (...) {}
     _exit(r);
   }
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) == 255)
-    return -1;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) == 255) return -1;
   return WEXITSTATUS(status);
 }
 

@@ -1,4 +1,4 @@
-#include "platform/vga_picture.h"
+#include "pc/vga_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ using testing_font::font;
 using testing_font::text_pixel;
 
 // Times inside the blink and cursor phases.
-constexpr double kBothOn = 0.01;                                   // blink on, cursor on
+constexpr double kBothOn = 0.01;                                     // blink on, cursor on
 constexpr double kCursorOff = VgaPicture::kCursorHalfPeriod + 0.01;  // blink on, cursor off
 constexpr double kBlinkOff = VgaPicture::kBlinkHalfPeriod + 0.01;    // blink off, cursor on
 

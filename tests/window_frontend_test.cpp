@@ -1,7 +1,7 @@
 // The window frontend on SDL's offscreen video driver: its frame checked
 // pixel by pixel against the virtual PC, keys and text from window events,
 // fullscreen, the close button, the frame limit.
-#include "platform/window_frontend.h"
+#include "frontends/window_frontend.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/fault.h"
-#include "platform/machine.h"
+#include "pc/fault.h"
+#include "pc/machine.h"
 #include "test_font.h"
 
 namespace torva {
@@ -88,7 +88,8 @@ TEST_F(WindowTest, TextFrameIsThePictureShownAtFourToThree) {
   int bad = 0;
   for (int y = 0; y < h; ++y) {
     const double sy = (y + 0.5) * 400.0 / 540.0 - 0.5;
-    const int r0 = std::clamp(int(std::floor(sy - 0.5)), 0, 399), r1 = std::clamp(int(std::ceil(sy + 0.5)), 0, 399);
+    const int r0 = std::clamp(int(std::floor(sy - 0.5)), 0, 399),
+              r1 = std::clamp(int(std::ceil(sy + 0.5)), 0, 399);
     for (int x = 0; x < w; ++x) {
       const uint32_t got = frame[size_t(y) * size_t(w) + size_t(x)];
       for (int c = 0; c < 3; ++c) {
@@ -156,7 +157,7 @@ TEST(WindowView, ScaleFollowsTheWindowInWholeMultiples) {
       {1600, 1100, 720, 400, {80, 10, 1440, 1080, 2}},
       {1600, 1100, 640, 480, {160, 70, 1280, 960, 2}},  // the graphics screen at 2
       {2000, 1000, 640, 480, {360, 20, 1280, 960, 2}},
-      {360, 270, 720, 400, {0, 0, 360, 270, 0}},       // smaller than the picture: a fraction
+      {360, 270, 720, 400, {0, 0, 360, 270, 0}},  // smaller than the picture: a fraction
   };
   for (const Case& c : cases) {
     ViewBox b = view_box(c.w, c.h, c.pic_w, c.pic_h);
@@ -177,8 +178,8 @@ TEST_F(WindowTest, KeysAndTextArriveAsThePcGivesThem) {
   push_key(SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, KMOD_LCTRL);
   push_text("жЖ");  // the Russian layout
   push_key(SDLK_RETURN, SDL_SCANCODE_RETURN);
-  std::vector<Key> want = {Key::ext(scan::kAltF7), Key::ch('a'), Key::ext(45), Key::ch(127),
-                           Key::ch(0xA6), Key::ch(0x86), Key::ch(13)};
+  std::vector<Key> want = {Key::ext(scan::kAltF7), Key::ch('a'),  Key::ext(45), Key::ch(127),
+                           Key::ch(0xA6),          Key::ch(0x86), Key::ch(13)};
   EXPECT_EQ(keys(), want);
 }
 

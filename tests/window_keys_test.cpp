@@ -1,8 +1,8 @@
-#include "platform/window_keys.h"
+#include "frontends/window_keys.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/cp866.h"
+#include "pc/cp866.h"
 
 namespace torva {
 namespace {
@@ -77,13 +77,14 @@ TEST(WindowKeys, TypingKeysAreLeftToTheText) {
       {SDL_SCANCODE_A, SDLK_a, kShift},
       {SDL_SCANCODE_SPACE, SDLK_SPACE, kNone},
       {SDL_SCANCODE_1, SDLK_1, kNone},
-      {SDL_SCANCODE_KP_8, SDLK_KP_8, kNum},               // Num Lock on: a digit
-      {SDL_SCANCODE_Q, SDLK_q, KMOD_RALT | KMOD_MODE},    // AltGr types
-      {SDL_SCANCODE_A, SDLK_a, KMOD_LCTRL | KMOD_LALT},   // nothing on the PC
+      {SDL_SCANCODE_KP_8, SDLK_KP_8, kNum},              // Num Lock on: a digit
+      {SDL_SCANCODE_Q, SDLK_q, KMOD_RALT | KMOD_MODE},   // AltGr types
+      {SDL_SCANCODE_A, SDLK_a, KMOD_LCTRL | KMOD_LALT},  // nothing on the PC
       {SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, kShift},
   };
   for (const Case& c : cases)
-    EXPECT_FALSE(window_key(c.sc, c.sym, c.mods).has_value()) << SDL_GetScancodeName(c.sc) << " mods " << c.mods;
+    EXPECT_FALSE(window_key(c.sc, c.sym, c.mods).has_value())
+        << SDL_GetScancodeName(c.sc) << " mods " << c.mods;
 }
 
 TEST(WindowKeys, TextArrivesInCp866) {
@@ -94,11 +95,13 @@ TEST(WindowKeys, TextArrivesInCp866) {
       {"a", "a"},
       {"Привет, мир!", ru("Привет, мир!")},
       {"ёЁ№", "\xF1\xF0\xFC"},
-      {"€x", "x"},         // no CP866 spelling: left out, not a "?"
+      {"€x", "x"},  // no CP866 spelling: left out, not a "?"
       {"?", "?"},
-      {"\t\r\x7f", ""},    // control keys come as key events
-      {"\xD0", ""},        // a cut sequence
-      {"\xFF" "b", "b"},
+      {"\t\r\x7f", ""},  // control keys come as key events
+      {"\xD0", ""},      // a cut sequence
+      {"\xFF"
+       "b",
+       "b"},
   };
   for (const Case& c : cases) {
     std::vector<Key> keys;

@@ -8,13 +8,15 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/cp866.h"
+#include "pc/cp866.h"
 #include "scenario.h"
 
 namespace torva {
 namespace {
 
-bool have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
+bool have(const char* tool) {
+  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 TEST(WindowUnderXvfb, KeysTypedIntoTheWindowReachTheEditor) {
   for (const char* tool : {"xvfb-run", "xdotool", "setxkbmap"})
@@ -44,8 +46,8 @@ if kill -0 $pid 2>/dev/null; then kill -9 $pid; echo hung; exit 1; fi
 wait $pid
 echo "status $?"
 )"));
-  const std::string cmd = "timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' sh " + s.path("drive.sh") + " " + s.dir() + " " +
-                          TORVA_BINARY + " >" + s.path("drive.out") + " 2>&1";
+  const std::string cmd = "timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' sh " + s.path("drive.sh") +
+                          " " + s.dir() + " " + TORVA_BINARY + " >" + s.path("drive.out") + " 2>&1";
   std::system(cmd.c_str());
   EXPECT_EQ(s.read("drive.out").find("status 0") != std::string::npos, true)
       << s.read("drive.out") << s.read("torva.out");

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "platform/box_drawing.h"
+#include "pc/box_drawing.h"
 
 namespace torva::font_rules {
 namespace {
@@ -52,9 +52,15 @@ void draw(char32_t cp, uint8_t* rows) {
   BoxArms arms = box_arms(cp);
   if (arms.any()) return draw_box(arms, rows);
   switch (cp) {
-    case U'░': for (int r = 0; r < 16; ++r) rows[r] = r % 2 ? 0x44 : 0x11; return;
-    case U'▒': for (int r = 0; r < 16; ++r) rows[r] = r % 2 ? 0xAA : 0x55; return;
-    case U'▓': for (int r = 0; r < 16; ++r) rows[r] = r % 2 ? 0xBB : 0xEE; return;
+    case U'░':
+      for (int r = 0; r < 16; ++r) rows[r] = r % 2 ? 0x44 : 0x11;
+      return;
+    case U'▒':
+      for (int r = 0; r < 16; ++r) rows[r] = r % 2 ? 0xAA : 0x55;
+      return;
+    case U'▓':
+      for (int r = 0; r < 16; ++r) rows[r] = r % 2 ? 0xBB : 0xEE;
+      return;
     case U'█': fill_rows(rows, 0, 15, 0xFF); return;
     case U'▄': fill_rows(rows, 8, 15, 0xFF); return;
     case U'▀': fill_rows(rows, 0, 7, 0xFF); return;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "font_rules.h"
-#include "platform/cp866.h"
+#include "pc/cp866.h"
 
 namespace {
 
@@ -39,7 +39,10 @@ bool parse_psf(const std::vector<uint8_t>& d, std::map<char32_t, Glyph>& out, st
   bool psf2 = false;
   if (d.size() >= 4 && d[0] == 0x36 && d[1] == 0x04) {
     count = (d[2] & 1) ? 512 : 256;
-    if (!(d[2] & 6)) { why = "the font has no Unicode table"; return false; }
+    if (!(d[2] & 6)) {
+      why = "the font has no Unicode table";
+      return false;
+    }
     height = d[3];
     width = 8;
     glyph_bytes = height;
@@ -47,7 +50,10 @@ bool parse_psf(const std::vector<uint8_t>& d, std::map<char32_t, Glyph>& out, st
   } else if (d.size() >= 32 && u32(0) == 0x864AB572u) {
     psf2 = true;
     glyphs_at = u32(8);
-    if (!(u32(12) & 1)) { why = "the font has no Unicode table"; return false; }
+    if (!(u32(12) & 1)) {
+      why = "the font has no Unicode table";
+      return false;
+    }
     count = u32(16);
     glyph_bytes = u32(20);
     height = u32(24);
@@ -56,9 +62,15 @@ bool parse_psf(const std::vector<uint8_t>& d, std::map<char32_t, Glyph>& out, st
     why = "not a PSF font";
     return false;
   }
-  if (width != 8 || height != 16 || glyph_bytes != 16) { why = "the font is not 8x16"; return false; }
+  if (width != 8 || height != 16 || glyph_bytes != 16) {
+    why = "the font is not 8x16";
+    return false;
+  }
   size_t at = glyphs_at + count * glyph_bytes;
-  if (at > d.size()) { why = "the font is truncated"; return false; }
+  if (at > d.size()) {
+    why = "the font is truncated";
+    return false;
+  }
   for (size_t g = 0; g < count && at < d.size(); ++g) {
     Glyph gl;
     for (int r = 0; r < 16; ++r) gl[r] = d[glyphs_at + g * glyph_bytes + r];
@@ -67,18 +79,31 @@ bool parse_psf(const std::vector<uint8_t>& d, std::map<char32_t, Glyph>& out, st
       char32_t cp;
       if (psf2) {
         uint8_t b = d[at];
-        if (b == 0xFF) { ++at; break; }
-        if (b == 0xFE) { in_sequence = true; ++at; continue; }
+        if (b == 0xFF) {
+          ++at;
+          break;
+        }
+        if (b == 0xFE) {
+          in_sequence = true;
+          ++at;
+          continue;
+        }
         int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
         cp = extra ? (b & (0x3F >> extra)) : b;
         ++at;
         for (int i = 0; i < extra && at < d.size(); ++i) cp = cp << 6 | (d[at++] & 0x3F);
       } else {
-        if (at + 1 >= d.size()) { at = d.size(); break; }
+        if (at + 1 >= d.size()) {
+          at = d.size();
+          break;
+        }
         cp = char32_t(d[at] | d[at + 1] << 8);
         at += 2;
         if (cp == 0xFFFF) break;
-        if (cp == 0xFFFE) { in_sequence = true; continue; }
+        if (cp == 0xFFFE) {
+          in_sequence = true;
+          continue;
+        }
       }
       if (!in_sequence && !out.count(cp)) out[cp] = gl;
     }
@@ -110,7 +135,8 @@ int main(int argc, char** argv) {
     char32_t cp = torva::cp866_glyph(uint8_t(code));
     if (code == 0) cp = 0;  // the PC draws byte 0 blank
     auto it = psf.find(cp);
-    if (it != psf.end() && (torva::font_rules::blank_by_design(cp) || !torva::font_rules::is_blank(it->second.data()))) {
+    if (it != psf.end() &&
+        (torva::font_rules::blank_by_design(cp) || !torva::font_rules::is_blank(it->second.data()))) {
       font[code] = it->second;
     } else {
       torva::font_rules::draw(cp, font[code].data());
@@ -130,7 +156,8 @@ int main(int argc, char** argv) {
     std::fprintf(out, "},  // %02X\n", code);
   }
   std::fprintf(out, "};\nstatic constexpr bool kDrawnByRule[256] = {");
-  for (int code = 0; code < 256; ++code) std::fprintf(out, "%s%d", code == 0 ? "\n  " : code % 32 ? "," : ",\n  ", by_rule[code] ? 1 : 0);
+  for (int code = 0; code < 256; ++code)
+    std::fprintf(out, "%s%d", code == 0 ? "\n  " : code % 32 ? "," : ",\n  ", by_rule[code] ? 1 : 0);
   std::fprintf(out, "};\n");
   int drawn = 0;
   for (bool b : by_rule) drawn += b;

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "commands/file_channel.h"
-#include "commands/group_resize.h"
 #include "commands/handlers.h"
-#include "commands/operands.h"
 #include "core/context.h"
 #include "lang/error_report.h"
 #include "lang/numbers.h"
+#include "lang/operands.h"
+#include "numerics/group_resize.h"
 
 namespace torva {
 
@@ -25,9 +25,9 @@ enum class Target { Variable, Array1D, Array2D, String };
 struct BinaryArgs {
   std::string name;
   Target target = Target::Variable;
-  int index = 0;         // letter 1..26, or the digit of $d
+  int index = 0;  // letter 1..26, or the digit of $d
   float w = -1, o = -1, s = -1;
-  int end_column = 0;    // where range errors of the values go
+  int end_column = 0;  // where range errors of the values go
 };
 
 // An error found while the file is open: raised once it is closed.

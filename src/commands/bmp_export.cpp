@@ -4,11 +4,11 @@
 
 #include "commands/drawing_allowed.h"
 #include "commands/handlers.h"
-#include "commands/operands.h"
 #include "core/context.h"
+#include "host/bmp_writer.h"
+#include "host/host_files.h"
 #include "lang/error_report.h"
-#include "platform/bmp_file.h"
-#include "platform/host_files.h"
+#include "lang/operands.h"
 
 namespace torva {
 

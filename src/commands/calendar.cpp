@@ -5,10 +5,10 @@
 #include <cstdint>
 
 #include "commands/handlers.h"
-#include "commands/operands.h"
 #include "core/context.h"
 #include "lang/error_report.h"
 #include "lang/numbers.h"
+#include "lang/operands.h"
 
 namespace torva {
 
@@ -55,9 +55,9 @@ Date calendar_date(double j) {
   const double rest = std::fmod(z, 1461);
   const double cycles = (z - rest) / 1461;
   const int64_t k = int64_t(rest) + 1537;
-  const int64_t dy = floor_div(20 * k - 2442, 7305);      // floor((k - 122.1) / 365.25)
-  const int64_t e0 = k - floor_div(1461 * dy, 4);         // day within the year from March
-  const int64_t e = floor_div(10 * e0 - 1, 306);           // largest e with e * 30.6 < e0
+  const int64_t dy = floor_div(20 * k - 2442, 7305);  // floor((k - 122.1) / 365.25)
+  const int64_t e0 = k - floor_div(1461 * dy, 4);     // day within the year from March
+  const int64_t e = floor_div(10 * e0 - 1, 306);      // largest e with e * 30.6 < e0
   int64_t month = e - 1;
   if (month > 12) month -= 12;
   double year = 4 * cycles + double(dy - 4715);

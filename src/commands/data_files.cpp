@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "commands/file_channel.h"
-#include "commands/group_resize.h"
 #include "commands/handlers.h"
-#include "commands/operands.h"
 #include "core/context.h"
 #include "lang/error_report.h"
 #include "lang/numbers.h"
+#include "lang/operands.h"
+#include "numerics/group_resize.h"
 
 namespace torva {
 
@@ -121,8 +121,7 @@ void read_1d(Context& cx, const std::string& name, size_t q) {
   int r = 0;
   while (r < g.length && !f.at_end()) {
     ++r;
-    split_row(f.read_line(), int(members.size()),
-              [&](int j, float v) { g.at(members[size_t(j)], r) = v; });
+    split_row(f.read_line(), int(members.size()), [&](int j, float v) { g.at(members[size_t(j)], r) = v; });
   }
   f.close();
   if (r == 0) {

@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/frontend.h"
-#include "platform/host_files.h"
-#include "platform/input_bounds.h"
-#include "platform/machine.h"
+#include "host/host_files.h"
+#include "host/input_bounds.h"
+#include "pc/frontend.h"
+#include "pc/machine.h"
 
 namespace torva {
 
@@ -24,14 +24,14 @@ FileChannel* g_open = nullptr;  // the holder of the open channel, if any
 // for ever. Waits happen later, where the keyboard is looked at.
 int open_flags(FileChannel::Access a) {
   return O_NONBLOCK | O_CLOEXEC | O_NOCTTY | [a] {
-  switch (a) {
-    case FileChannel::Access::Read: return O_RDONLY;
-    // Read access too, to look at the last byte before appending.
-    case FileChannel::Access::Append: return O_RDWR | O_APPEND | O_CREAT;
-    case FileChannel::Access::Inspect:
-    case FileChannel::Access::Update: return O_RDWR | O_CREAT;
-  }
-  return O_RDONLY;
+    switch (a) {
+      case FileChannel::Access::Read: return O_RDONLY;
+      // Read access too, to look at the last byte before appending.
+      case FileChannel::Access::Append: return O_RDWR | O_APPEND | O_CREAT;
+      case FileChannel::Access::Inspect:
+      case FileChannel::Access::Update: return O_RDWR | O_CREAT;
+    }
+    return O_RDONLY;
   }();
 }
 }  // namespace
@@ -158,7 +158,7 @@ bool FileChannel::at_end() {
 
 std::string FileChannel::read_line(size_t keep) {
   std::string line;
-  bool cut = false;  // bytes were passed over: a CR kept last is not the line end
+  bool cut = false;   // bytes were passed over: a CR kept last is not the line end
   size_t length = 0;  // bytes of the line so far, kept or not
   auto take = [&](size_t from, size_t n) {
     length += n;

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/fault.h"
-#include "platform/key.h"
+#include "pc/fault.h"
+#include "pc/key.h"
 
 namespace torva {
 
@@ -23,8 +23,8 @@ struct ChannelInterrupted {};
 class FileChannel {
  public:
   enum class Access {
-    Read,    // text reading; a missing file is fault 53
-    Append,  // text appending; a missing file is created
+    Read,     // text reading; a missing file is fault 53
+    Append,   // text appending; a missing file is created
     Inspect,  // binary reading at byte offsets; a missing file is created
     Update,   // binary reading and writing at byte offsets; a missing file is created
   };

@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "commands/handlers.h"
-#include "commands/operands.h"
 #include "core/context.h"
 #include "files/directory_listing.h"
 #include "files/paths.h"
+#include "host/host_files.h"
 #include "lang/error_report.h"
 #include "lang/numbers.h"
-#include "platform/fault.h"
-#include "platform/host_files.h"
+#include "lang/operands.h"
+#include "pc/fault.h"
 
 namespace torva {
 namespace {
@@ -74,10 +74,10 @@ void write_all(int fd, const char* p, size_t n) {
   }
 }
 
-// A spec that does not depend on the current directory ("\X", "C:\X").
-bool names_root(const std::string& spec) {
-  size_t at = spec.size() >= 2 && spec[1] == ':' ? 2 : 0;
-  return at < spec.size() && (spec[at] == '\\' || spec[at] == '/');
+// A path that does not depend on the current directory ("\X", "C:\X").
+bool names_root(const std::string& path_pattern) {
+  size_t at = path_pattern.size() >= 2 && path_pattern[1] == ':' ? 2 : 0;
+  return at < path_pattern.size() && (path_pattern[at] == '\\' || path_pattern[at] == '/');
 }
 
 }  // namespace
@@ -154,12 +154,12 @@ void cmd_file(Context& cx) {
 }
 
 void cmd_path(Context& cx) {
-  std::string spec;
-  if (!read_file_operand(cx, spec)) return;
+  std::string path_pattern;
+  if (!read_file_operand(cx, path_pattern)) return;
   std::string directory, name, extension;
   // A name taken from a working directory that has been removed leads
   // nowhere: that is the path-not-found fault, not the root.
-  if (split_path(cx, spec, directory, name, extension) == 1 && !names_root(spec))
+  if (split_path(cx, path_pattern, directory, name, extension) == 1 && !names_root(path_pattern))
     raise_fault(fault::kPathNotFound);
   // A quoted name names no string variable: the directory has nowhere to
   // go and nothing changes.

@@ -5,14 +5,14 @@
 #include <string_view>
 
 #include "commands/handlers.h"
-#include "commands/operands.h"
 #include "core/context.h"
 #include "core/label_index.h"
 #include "lang/error_report.h"
 #include "lang/expression.h"
 #include "lang/numbers.h"
+#include "lang/operands.h"
 #include "lang/session_exit.h"
-#include "platform/cp866.h"
+#include "pc/cp866.h"
 
 namespace torva {
 
@@ -126,8 +126,7 @@ bool operator_valid(Shape shape, char o1, char o2) {
   if (o1 == '=' && o2 == '=') return true;
   if (o1 == '|' && o2 == '=') return true;
   if (shape == Shape::kClosed || shape == Shape::kOpen) return false;
-  return (o1 == '<' || o1 == '>') && (o2 == '<' || o2 == '>' || o2 == '=') &&
-         (o2 == '=' || o2 == o1);
+  return (o1 == '<' || o1 == '>') && (o2 == '<' || o2 == '>' || o2 == '=') && (o2 == '=' || o2 == o1);
 }
 
 }  // namespace

@@ -6,12 +6,12 @@
 
 #include "commands/drawing_allowed.h"
 #include "commands/handlers.h"
-#include "commands/operands.h"
 #include "core/context.h"
 #include "lang/error_report.h"
 #include "lang/numbers.h"
-#include "platform/console.h"
-#include "platform/fault.h"
+#include "lang/operands.h"
+#include "pc/console.h"
+#include "pc/fault.h"
 
 namespace torva {
 
@@ -122,7 +122,8 @@ void cmd_cvet(Context& cx) {
   if (!in_range(cx, e, 0, 0, 15)) return;
   for (int i = 1; i <= 3; ++i)
     if (!in_range(cx, e, i, 0, 63)) return;
-  const Rgb6 c{uint8_t(colour_of(e.value[1])), uint8_t(colour_of(e.value[2])), uint8_t(colour_of(e.value[3]))};
+  const Rgb6 c{uint8_t(colour_of(e.value[1])), uint8_t(colour_of(e.value[2])),
+               uint8_t(colour_of(e.value[3]))};
   const int a = colour_of(e.value[0]);
   cx.gfx.palette[size_t(a)] = pack_rgb(c);
   cx.pc.graphics.set_palette(a, c);
@@ -168,7 +169,8 @@ void cmd_krug(Context& cx) {
     raise_fault(fault::kOverflow);
   if (rx < 0 || ry < 0) raise_fault(fault::kIllegalCall);
   Pixel c = to_screen(cx.gfx, e.value[0], e.value[1]);
-  cx.pc.graphics.ellipse(c.x, c.y, int(round_even(rx)), int(round_even(ry)), colour_of(cx.gfx.drawing_colour));
+  cx.pc.graphics.ellipse(c.x, c.y, int(round_even(rx)), int(round_even(ry)),
+                         colour_of(cx.gfx.drawing_colour));
   set_current_point(cx.gfx, e.value[0], e.value[1]);
 }
 
@@ -202,7 +204,8 @@ void cmd_rdot(Context& cx) {
     return;
   }
   // The screen row as given: the origin does not apply here.
-  cx.mem.var[v - 'A' + 1] = float(cx.pc.graphics.pixel(int(round_even(e.value[0])), int(round_even(e.value[1]))));
+  cx.mem.var[v - 'A' + 1] =
+      float(cx.pc.graphics.pixel(int(round_even(e.value[0])), int(round_even(e.value[1]))));
 }
 
 }  // namespace torva

@@ -1,13 +1,13 @@
 // Handlers of the commands dispatched by the command table. Each reads its
 // operands from the line buffer and reports its own errors.
 #pragma once
+#include "lang/keywords.h"
+#include "numerics/numeric_commands.h"
 
 namespace torva {
 struct Context;
 
 using CommandHandler = void (*)(Context&);
-
-constexpr int kCommandSlots = 85;
 
 // Handler of a slot (null outside 1..kCommandSlots), and whether the slot's
 // keyword is in the table at all.
@@ -47,31 +47,6 @@ void cmd_krug(Context& cx);
 void cmd_pain(Context& cx);
 void cmd_rdot(Context& cx);
 void cmd_sbmp(Context& cx);
-
-// Arrays, sorting, statistics and small numeric commands.
-void cmd_size(Context& cx);
-void cmd_sort(Context& cx);
-void cmd_mina(Context& cx);
-void cmd_maxa(Context& cx);
-void cmd_suma(Context& cx);
-void cmd_incr(Context& cx);
-void cmd_decr(Context& cx);
-void cmd_radi(Context& cx);
-void cmd_grds(Context& cx);
-
-// Linear systems, determinants and polynomial values.
-void cmd_lira(Context& cx);
-void cmd_dtrm(Context& cx);
-void cmd_poli(Context& cx);
-
-// Least-squares fits of measured points.
-void cmd_apro(Context& cx);
-void cmd_reak(Context& cx);
-
-// Equations, formula fitting and integration of formulas held as text.
-void cmd_tran(Context& cx);
-void cmd_user(Context& cx);
-void cmd_ntgr(Context& cx);
 
 // Text data files and binary files by byte position.
 void cmd_read(Context& cx);

@@ -14,15 +14,15 @@
 #include <vector>
 
 #include "commands/handlers.h"
-#include "commands/operands.h"
 #include "core/context.h"
+#include "host/host_files.h"
+#include "host/host_terminal_view.h"
+#include "host/pty_command.h"
 #include "lang/error_report.h"
-#include "platform/cp866.h"
-#include "platform/fault.h"
-#include "platform/host_files.h"
-#include "platform/host_terminal_view.h"
-#include "platform/machine.h"
-#include "platform/pty_command.h"
+#include "lang/operands.h"
+#include "pc/cp866.h"
+#include "pc/fault.h"
+#include "pc/machine.h"
 
 extern char** environ;
 
@@ -98,7 +98,7 @@ struct IgnoreTerminalSignals {
   static constexpr int kSignals[] = {SIGINT, SIGQUIT, SIGTSTP};
   struct sigaction old[3];
   IgnoreTerminalSignals() {
-    struct sigaction ign{};
+    struct sigaction ign {};
     ign.sa_handler = SIG_IGN;
     sigemptyset(&ign.sa_mask);
     for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &ign, &old[i]);
@@ -125,7 +125,8 @@ struct ChildGuard {
 // terminal access.
 void take_terminal_foreground() {
   if (!isatty(STDIN_FILENO)) return;
-  struct sigaction ign{}, old{};
+  struct sigaction ign {
+  }, old{};
   ign.sa_handler = SIG_IGN;
   sigemptyset(&ign.sa_mask);
   sigaction(SIGTTOU, &ign, &old);

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "core/context.h"
+#include "host/host_files.h"
 #include "lang/numbers.h"
-#include "platform/console.h"
-#include "platform/fault.h"
-#include "platform/host_files.h"
+#include "pc/console.h"
+#include "pc/fault.h"
 
 namespace torva {
 

@@ -3,11 +3,11 @@
 #include <string_view>
 
 #include "commands/handlers.h"
-#include "commands/operands.h"
 #include "core/context.h"
 #include "lang/error_report.h"
 #include "lang/line_scan.h"
 #include "lang/numbers.h"
+#include "lang/operands.h"
 #include "lang/storage.h"
 
 namespace torva {

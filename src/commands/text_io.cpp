@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "commands/handlers.h"
-#include "commands/operands.h"
 #include "core/context.h"
-#include "editor/input_line.h"
-#include "editor/list_picker.h"
 #include "lang/error_report.h"
 #include "lang/numbers.h"
-#include "platform/console.h"
+#include "lang/operands.h"
+#include "pc/console.h"
+#include "ui/input_line.h"
+#include "ui/list_picker.h"
 
 namespace torva {
 

@@ -4,13 +4,13 @@
 #include <string>
 
 #include "commands/handlers.h"
-#include "commands/operands.h"
 #include "core/context.h"
 #include "lang/error_report.h"
 #include "lang/line_scan.h"
 #include "lang/numbers.h"
+#include "lang/operands.h"
 #include "lang/storage.h"
-#include "platform/fault.h"
+#include "pc/fault.h"
 
 namespace torva {
 

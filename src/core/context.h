@@ -12,7 +12,7 @@
 #include "core/label_index.h"
 #include "core/language_storage.h"
 #include "core/program_store.h"
-#include "platform/machine.h"
+#include "pc/machine.h"
 
 namespace torva {
 
@@ -32,7 +32,7 @@ struct ProgramFileForm {
 // Shared values through which the shell, interpreter, editor and dialogs talk.
 struct Shared {
   ProgramStore program;
-  std::string line;  // the line buffer
+  std::string line;           // the line buffer
   size_t operand_cursor = 0;  // 1-based column where a command's next operand starts
 
   int current_line = 0;
@@ -95,6 +95,9 @@ struct Services {
   std::function<int(Context&, int action)> file_dialog;
   // Help viewer on the given text page.
   std::function<void(Context&, int page)> show_help;
+  // The user's side of an interpreter error during a run: the output screen
+  // kept, the report row, the key wait and the editor at the column.
+  std::function<void(Context&)> show_error;
 };
 
 #ifndef TORVA_BOTH_WAYS

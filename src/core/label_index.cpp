@@ -1,7 +1,7 @@
 #include "core/label_index.h"
 
 #include "core/context.h"
-#include "platform/cp866.h"
+#include "pc/cp866.h"
 
 namespace torva {
 

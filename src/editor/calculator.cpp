@@ -8,15 +8,15 @@
 
 #include "core/context.h"
 #include "lang/numbers.h"
-#include "platform/cp866.h"
-#include "platform/fault.h"
+#include "pc/cp866.h"
+#include "pc/fault.h"
 
 namespace torva {
 
 namespace {
 
-constexpr int kCells = 14;      // display cells between the two bars
-constexpr size_t kEntry = 9;    // a blank and eight digits or separators
+constexpr int kCells = 14;       // display cells between the two bars
+constexpr size_t kEntry = 9;     // a blank and eight digits or separators
 constexpr double kLimit = 1e30;  // refreshed values this large become 0
 
 struct Calc {

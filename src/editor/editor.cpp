@@ -7,14 +7,14 @@
 #include <cstdio>
 #include <optional>
 
-#include "commands/command_table.h"
 #include "core/context.h"
 #include "editor/calculator.h"
 #include "editor/editor_state.h"
-#include "editor/input_line.h"
 #include "files/help_viewer.h"
+#include "lang/keywords.h"
 #include "lang/memory.h"
-#include "platform/cp866.h"
+#include "pc/cp866.h"
+#include "ui/input_line.h"
 
 namespace torva {
 
@@ -155,9 +155,7 @@ void character_key(State& s, uint8_t c) {
       s.set_line(s.clipboard);
       s.redraw = true;
       return;
-    case keycode::kTab:
-      insert_text(s, "     ");
-      return;
+    case keycode::kTab: insert_text(s, "     "); return;
     default:
       if (c < 32) {
         error_tone(s.cx);
@@ -177,11 +175,26 @@ std::optional<int> extended_key(State& s, const Args& a, uint8_t code) {
     case scan::kRight: ++s.col; break;
     case scan::kHome: s.col = 1; break;
     case scan::kEnd: s.col = int(s.line().size()) + 1; break;
-    case scan::kPgUp: --s.page; s.redraw = true; break;
-    case scan::kPgDn: ++s.page; s.redraw = true; break;
-    case scan::kCtrlPgUp: s.page = 0; s.redraw = true; break;
-    case scan::kCtrlPgDn: s.page = kPages - 1; s.redraw = true; break;
-    case scan::kCtrlHome: s.row = 1; s.col = 1; break;
+    case scan::kPgUp:
+      --s.page;
+      s.redraw = true;
+      break;
+    case scan::kPgDn:
+      ++s.page;
+      s.redraw = true;
+      break;
+    case scan::kCtrlPgUp:
+      s.page = 0;
+      s.redraw = true;
+      break;
+    case scan::kCtrlPgDn:
+      s.page = kPages - 1;
+      s.redraw = true;
+      break;
+    case scan::kCtrlHome:
+      s.row = 1;
+      s.col = 1;
+      break;
     case scan::kCtrlEnd:
       s.row = kPageRows;
       s.col = int(s.line().size()) + 1;
@@ -275,8 +288,8 @@ void normalise(State& s) {
 
 }  // namespace
 
-int edit_program(Context& cx, int& line, int& column, int& marked, const std::string& title,
-                 int editor_page, const std::string& help_file, int help_lines, int help_page) {
+int edit_program(Context& cx, int& line, int& column, int& marked, const std::string& title, int editor_page,
+                 const std::string& help_file, int help_lines, int help_page) {
   int refusal = start_check(cx, line, column, title);
   if (refusal >= 0) return refusal;
 

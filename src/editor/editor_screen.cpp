@@ -5,7 +5,7 @@
 #include "core/context.h"
 #include "editor/editor_state.h"
 #include "lang/numbers.h"
-#include "platform/cp866.h"
+#include "pc/cp866.h"
 
 namespace torva::editor {
 
@@ -69,8 +69,7 @@ void draw_page(State& s) {
   }
   for (int r = 1; r <= kPageRows; ++r) {
     const int number = s.page * kPageRows + r;
-    put_text(s.cx, r + 2, kTextColumn, s.cx.sh.program[number],
-             number == s.marked ? kMarkedAttr : kTextAttr);
+    put_text(s.cx, r + 2, kTextColumn, s.cx.sh.program[number], number == s.marked ? kMarkedAttr : kTextAttr);
   }
 }
 

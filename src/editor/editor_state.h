@@ -9,17 +9,17 @@ struct Context;
 
 namespace editor {
 
-constexpr int kPages = 50;      // pages 0..49 of 20 lines
+constexpr int kPages = 50;  // pages 0..49 of 20 lines
 constexpr int kPageRows = 20;
 constexpr int kWidth = 75;      // characters of a line
 constexpr int kTextColumn = 5;  // screen column of a line's first character
 
-constexpr uint8_t kFrameAttr = 0x5B;   // 11 on 5: title, status row, labels
-constexpr uint8_t kTextAttr = 0x70;    // 0 on 7: program text
-constexpr uint8_t kMarkedAttr = 0x07;  // 7 on 0: the marked line
-constexpr uint8_t kHelpAttr = 0x31;    // 1 on 3: key help, prompts, clock
-constexpr uint8_t kRefusalAttr = 0x4E; // 14 on 4: "not found"
-constexpr uint8_t kBar = 179;          // "│" in code page 866
+constexpr uint8_t kFrameAttr = 0x5B;    // 11 on 5: title, status row, labels
+constexpr uint8_t kTextAttr = 0x70;     // 0 on 7: program text
+constexpr uint8_t kMarkedAttr = 0x07;   // 7 on 0: the marked line
+constexpr uint8_t kHelpAttr = 0x31;     // 1 on 3: key help, prompts, clock
+constexpr uint8_t kRefusalAttr = 0x4E;  // 14 on 4: "not found"
+constexpr uint8_t kBar = 179;           // "│" in code page 866
 
 struct State {
   State(Context& context, const std::string& title_line, int marked_line)

@@ -13,10 +13,10 @@
 
 #include "core/context.h"
 #include "files/dos_wildcard.h"
+#include "host/host_files.h"
 #include "lang/memory.h"
-#include "platform/cp866.h"
-#include "platform/fault.h"
-#include "platform/host_files.h"
+#include "pc/cp866.h"
+#include "pc/fault.h"
 
 namespace torva {
 namespace {
@@ -68,8 +68,7 @@ std::string attribute_letters(int attributes) {
   return out;
 }
 
-std::string directory_entry_line(const std::string& cp866_name, int attributes, int format,
-                                 bool as_is) {
+std::string directory_entry_line(const std::string& cp866_name, int attributes, int format, bool as_is) {
   std::string name = as_is ? cp866_name : shown_form(cp866_name, attributes);
   if (format != 2) return padded_name(name);
   return kBar + padded_name(name) + kBar + attribute_letters(attributes) + kBar;
@@ -88,14 +87,17 @@ std::string entry_attributes(const std::string& line) {
 
 int listing_status_for_errno(int err) {
   switch (err) {
-    case ENOENT: case ENOTDIR: case ELOOP: return 3;  // path not found
-    case EACCES: case EPERM: return 4;               // access denied
+    case ENOENT:
+    case ENOTDIR:
+    case ELOOP: return 3;  // path not found
+    case EACCES:
+    case EPERM: return 4;  // access denied
     default: return 8;
   }
 }
 
-int list_directory(Context& cx, std::vector<std::string>& entries, int& count, int format,
-                   int flags, const std::string& spec) {
+int list_directory(Context& cx, std::vector<std::string>& entries, int& count, int format, int flags,
+                   const std::string& pattern) {
   const int max = count;
   count = 0;
   // Any format but the framed one lists bare names (and is measured so).
@@ -105,22 +107,22 @@ int list_directory(Context& cx, std::vector<std::string>& entries, int& count, i
   if (max < 1) return 1;
   const int search = flags & 0xFF;
   if (search >= 64) return 2;
-  if (spec.empty() || spec.size() >= 128) return 9;
-  if (spec.find('\0') != std::string::npos) return 8;
+  if (pattern.empty() || pattern.size() >= 128) return 9;
+  if (pattern.find('\0') != std::string::npos) return 8;
 
   // max is bounded by the memory test above.
   if (entries.size() < size_t(max) + 1) entries.resize(size_t(max) + 1);
 
-  const bool has_drive = spec.size() >= 2 && spec[1] == ':';
-  if (has_drive && ascii_upper(spec[0]) != 'C') return 5;  // invalid drive
-  size_t cut = spec.find_last_of("\\/");
+  const bool has_drive = pattern.size() >= 2 && pattern[1] == ':';
+  if (has_drive && ascii_upper(pattern[0]) != 'C') return 5;  // invalid drive
+  size_t cut = pattern.find_last_of("\\/");
   std::string dir_part, mask;
   if (cut != std::string::npos) {
-    dir_part = spec.substr(0, cut + 1);
-    mask = spec.substr(cut + 1);
+    dir_part = pattern.substr(0, cut + 1);
+    mask = pattern.substr(cut + 1);
   } else {
-    dir_part = has_drive ? spec.substr(0, 2) : std::string();
-    mask = spec.substr(dir_part.size());
+    dir_part = has_drive ? pattern.substr(0, 2) : std::string();
+    mask = pattern.substr(dir_part.size());
   }
 
   std::string dir;
@@ -134,7 +136,7 @@ int list_directory(Context& cx, std::vector<std::string>& entries, int& count, i
   if (!d) return listing_status_for_errno(errno);
   std::vector<Found> found;
   std::vector<std::string> folded;  // every name of the folder in capitals
-  bool denied = false;  // a matching name whose entry could not be examined
+  bool denied = false;              // a matching name whose entry could not be examined
   int read_error = 0;
   for (;;) {
     errno = 0;
@@ -166,9 +168,8 @@ int list_directory(Context& cx, std::vector<std::string>& entries, int& count, i
   // A directory that failed half-way is no complete listing.
   if (read_error) return listing_status_for_errno(read_error);
   if (found.empty() && denied) return 4;
-  std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-    return a.key != b.key ? a.key < b.key : a.host < b.host;
-  });
+  std::sort(found.begin(), found.end(),
+            [](const Found& a, const Found& b) { return a.key != b.key ? a.key < b.key : a.host < b.host; });
 
   if (found.empty()) return 7;  // nothing matched
   // A plain name is one file: the one an open finds.

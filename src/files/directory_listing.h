@@ -1,4 +1,5 @@
-// The files matching a DOS file specification, one fixed-layout line each.
+// The files matching a DOS path pattern (folder and wildcard mask), one
+// fixed-layout line each.
 #pragma once
 #include <string>
 #include <vector>
@@ -7,24 +8,24 @@ namespace torva {
 struct Context;
 
 // entries[1..count] are written (entries is resized to at least max + 1
-// once the maximum, flags and spec passed their checks);
+// once the maximum, flags and pattern passed their checks);
 // `count` is the maximum on entry and the number written on return.
 // Returns the status: -1, -2 success; 0..9 failures (count 0).
 // Format 2 gives "│name│APMSHR│", every other format the bare name; a name
-// is padded to 12 characters, a longer host name is kept whole. A spec
+// is padded to 12 characters, a longer host name is kept whole. A pattern
 // without wildcards lists the one file an open of it finds (the exact host
 // name first, when several differ only in case). A name written in small
 // letters (capitals for a directory) would lead to another host name when
 // names differing only in case stand side by side: it is then written as
 // the host has it, so that each host name is listed once and leads to
 // itself.
-int list_directory(Context& cx, std::vector<std::string>& entries, int& count, int format,
-                   int flags, const std::string& spec);
+int list_directory(Context& cx, std::vector<std::string>& entries, int& count, int format, int flags,
+                   const std::string& pattern);
 
 // Attribute bits of a listed entry, as DOS numbers them.
 namespace dos_attr {
-constexpr int kReadOnly = 0x01, kHidden = 0x02, kSystem = 0x04, kVolume = 0x08,
-              kDirectory = 0x10, kArchive = 0x20;
+constexpr int kReadOnly = 0x01, kHidden = 0x02, kSystem = 0x04, kVolume = 0x08, kDirectory = 0x10,
+              kArchive = 0x20;
 }
 
 // The six letters A P M S H R, "." where the bit is clear.

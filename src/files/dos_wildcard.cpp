@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "platform/cp866.h"
+#include "pc/cp866.h"
 
 namespace torva {
 namespace {
@@ -43,8 +43,6 @@ bool dos_wildcard_match(std::string_view mask, std::string_view name) {
   return part_match(m.base, n.base) && part_match(m.ext, n.ext);
 }
 
-bool has_wildcards(std::string_view text) {
-  return text.find_first_of("*?") != std::string_view::npos;
-}
+bool has_wildcards(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
 
 }  // namespace torva

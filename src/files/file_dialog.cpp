@@ -8,17 +8,17 @@
 #include <vector>
 
 #include "core/context.h"
-#include "editor/input_line.h"
-#include "editor/list_picker.h"
 #include "files/directory_listing.h"
 #include "files/paths.h"
 #include "files/program_file.h"
 #include "files/title_line.h"
 #include "lang/error_report.h"
 #include "lang/fault_text.h"
-#include "platform/console.h"
-#include "platform/cp866.h"
-#include "platform/fault.h"
+#include "pc/console.h"
+#include "pc/cp866.h"
+#include "pc/fault.h"
+#include "ui/input_line.h"
+#include "ui/list_picker.h"
 
 namespace torva {
 
@@ -35,9 +35,7 @@ std::string with_extension(std::string name) {
   return name;
 }
 
-void set_title(Context& cx) {
-  cx.sh.title_line = title_for(cx.sh.current_file);
-}
+void set_title(Context& cx) { cx.sh.title_line = title_for(cx.sh.current_file); }
 
 // Clears the dialog screen and asks for a name under the prompt.
 std::string ask(Context& cx, const char* prompt, std::string answer) {
@@ -70,17 +68,16 @@ bool writable(const std::string& entry) {
 
 bool has_wildcard(const std::string& path) { return path.find_first_of("*?") != std::string::npos; }
 
-std::string directory_of(Context& cx, const std::string& spec) {
+std::string directory_of(Context& cx, const std::string& path_pattern) {
   std::string dir, name, ext;
-  split_path(cx, spec, dir, name, ext);
+  split_path(cx, path_pattern, dir, name, ext);
   return dir;
 }
 
 int save(Context& cx) {
   Shared& sh = cx.sh;
-  std::string answer =
-      ask(cx, "введите имя файла (и путь) для записи на диск:",
-          sh.current_file.empty() ? std::string("noname.mrt") : sh.current_file);
+  std::string answer = ask(cx, "введите имя файла (и путь) для записи на диск:",
+                           sh.current_file.empty() ? std::string("noname.mrt") : sh.current_file);
   if (answer.empty()) return -1;
   sh.current_file = with_extension(answer);
   const std::string dir = directory_of(cx, sh.current_file);
@@ -90,8 +87,7 @@ int save(Context& cx) {
   list_directory(cx, entries, count, 2, 0, sh.current_file);
   // A wildcard that matches nothing is no file name either: it would make a
   // file whose name later listings read as a pattern.
-  if (count > 1 || (count == 1 && !writable(entries[1])) ||
-      (count == 0 && has_wildcard(sh.current_file)))
+  if (count > 1 || (count == 1 && !writable(entries[1])) || (count == 0 && has_wildcard(sh.current_file)))
     return refuse(cx, ru("Недопустимые атрибуты или ошибка доступа"));
   // The name as the disk has it, which may differ from the typed one in case.
   if (count == 1) sh.current_file = dir + entry_name(entries[1], 2);
@@ -128,12 +124,12 @@ int load(Context& cx) {
   std::string answer =
       ask(cx, "введите имя файла (и путь) для чтения с диска:", sh.program_dir + "USER\\*.mrt");
   if (answer.empty()) return 0;
-  const std::string spec = with_extension(answer);
-  const std::string dir = directory_of(cx, spec);
+  const std::string path_pattern = with_extension(answer);
+  const std::string dir = directory_of(cx, path_pattern);
 
   std::vector<std::string> entries;
   int count = kMaxEntries;
-  if (list_directory(cx, entries, count, 1, 0, spec) > 0)
+  if (list_directory(cx, entries, count, 1, 0, path_pattern) > 0)
     return refuse(cx, ru("Файл не найден или ошибка доступа"));
   if (count < 1) return 0;  // an empty list is cancelled like Esc
   std::vector<std::string> items(entries.begin() + 1, entries.begin() + 1 + count);

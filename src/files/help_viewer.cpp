@@ -7,19 +7,19 @@
 #include <vector>
 
 #include "core/context.h"
+#include "host/host_files.h"
+#include "host/input_bounds.h"
 #include "lang/memory.h"
-#include "platform/cp866.h"
-#include "platform/fault.h"
-#include "platform/host_files.h"
-#include "platform/input_bounds.h"
+#include "pc/cp866.h"
+#include "pc/fault.h"
 
 namespace torva {
 
 namespace {
 
-constexpr int kWidth = 70;       // characters of a help line
-constexpr int kShown = 24;       // lines on one screen
-constexpr int kTextColumn = 6;   // first column of the text
+constexpr int kWidth = 70;      // characters of a help line
+constexpr int kShown = 24;      // lines on one screen
+constexpr int kTextColumn = 6;  // first column of the text
 constexpr int kMaxLines = 1000;
 constexpr uint8_t kTextAttr = 0 | (3 << 4);  // black on cyan
 constexpr uint8_t kKeyAttr = 4 | (3 << 4);   // red on cyan
@@ -97,22 +97,17 @@ int show_help(Context& cx, const std::string& path, int count, int page) {
   t.clear();
 
   if (path.empty() || count == 0) return message(cx, "ФАЙЛ ПОМОЩИ НЕ НАЙДЕН ИЛИ ПОВРЕЖДЕН", 0);
-  if (long(count) * kWidth + 66000 > free_memory(cx))
-    return message(cx, "НЕТ НУЖНОЙ ПАМЯТИ", 0);
+  if (long(count) * kWidth + 66000 > free_memory(cx)) return message(cx, "НЕТ НУЖНОЙ ПАМЯТИ", 0);
 
   std::vector<std::string> lines;
   switch (read_lines(path, count, lines)) {
-    case Read::kMissing:
-      return message(cx, "ФАЙЛ ПОМОЩИ НЕ НАЙДЕН ИЛИ ПОВРЕЖДЕН", 0);
-    case Read::kBad:
-      return message(cx, "ОШИБКА В ФАЙЛЕ ПОМОЩИ", 3);
-    case Read::kOk:
-      break;
+    case Read::kMissing: return message(cx, "ФАЙЛ ПОМОЩИ НЕ НАЙДЕН ИЛИ ПОВРЕЖДЕН", 0);
+    case Read::kBad: return message(cx, "ОШИБКА В ФАЙЛЕ ПОМОЩИ", 3);
+    case Read::kOk: break;
   }
 
   t.set_cursor_visible(false);
-  put_text(t, 25, 8, ru("перемещения: <стрелки>,<PgUp>,<PgDn>,<Home>,<End>;    выход: <Esc>"),
-           kKeyAttr);
+  put_text(t, 25, 8, ru("перемещения: <стрелки>,<PgUp>,<PgDn>,<Home>,<End>;    выход: <Esc>"), kKeyAttr);
   int& top = cx.help_top;
   top = clamp_top(top, count);
   show_lines(t, lines, top);

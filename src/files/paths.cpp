@@ -9,9 +9,9 @@
 #include <cstdlib>
 
 #include "core/context.h"
+#include "host/host_files.h"
 #include "lang/memory.h"
-#include "platform/cp866.h"
-#include "platform/host_files.h"
+#include "pc/cp866.h"
 
 namespace torva {
 namespace {
@@ -21,9 +21,7 @@ constexpr int kDriveC = 3;
 
 bool drive_exists(int drive) { return drive == 0 || drive == kDriveC; }
 
-bool enough_memory(const Context& cx) {
-  return free_memory(cx) >= 8192 && text_memory(cx) >= 1024;
-}
+bool enough_memory(const Context& cx) { return free_memory(cx) >= 8192 && text_memory(cx) >= 1024; }
 
 // Working directory of the process; empty with errno set when it is gone.
 std::string working_directory() {
@@ -36,8 +34,10 @@ std::string working_directory() {
 
 int status_of_errno(int err) {
   switch (err) {
-    case ENOENT: case ENOTDIR: return 1;  // path not found
-    case EACCES: case EPERM: return 2;    // access denied
+    case ENOENT:
+    case ENOTDIR: return 1;  // path not found
+    case EACCES:
+    case EPERM: return 2;  // access denied
     default: return 6;
   }
 }
@@ -67,21 +67,21 @@ int path_service(Context& cx, std::string& path, int& drive, int mode) {
   return -1;
 }
 
-int split_path(Context& cx, const std::string& spec, std::string& directory, std::string& name,
+int split_path(Context& cx, const std::string& path, std::string& directory, std::string& name,
                std::string& extension) {
   // Positions are 0-based here.
-  size_t last_sep = spec.find_last_of("\\/");
+  size_t last_sep = path.find_last_of("\\/");
   size_t name_start = last_sep == std::string::npos ? 0 : last_sep + 1;
   size_t dir_start = 0;
   int drive = 0;
-  const bool has_drive = spec.size() >= 2 && spec[1] == ':';
+  const bool has_drive = path.size() >= 2 && path[1] == ':';
   if (has_drive) {
-    drive = static_cast<unsigned char>(ascii_upper(spec[0])) - 64;
+    drive = static_cast<unsigned char>(ascii_upper(path[0])) - 64;
     dir_start = 2;
     if (name_start < dir_start) name_start = dir_start;
   }
-  std::string name_text = cp866_lower(spec.substr(name_start));
-  std::string dir_part = cp866_upper(spec.substr(dir_start, name_start - dir_start));
+  std::string name_text = cp866_lower(path.substr(name_start));
+  std::string dir_part = cp866_upper(path.substr(dir_start, name_start - dir_start));
   for (char& c : dir_part)
     if (c == '/') c = '\\';
 
@@ -89,7 +89,7 @@ int split_path(Context& cx, const std::string& spec, std::string& directory, std
   int status = path_service(cx, current, drive, 8);
   // Without an answer the drive's root stands in, so that the directory
   // still names the drive that was asked for.
-  if (status >= 0) current = std::string(1, has_drive ? ascii_upper(spec[0]) : 'C') + ":\\";
+  if (status >= 0) current = std::string(1, has_drive ? ascii_upper(path[0]) : 'C') + ":\\";
   if (!dir_part.empty() && dir_part[0] == '\\') directory = current.substr(0, 2) + dir_part;
   else directory = current + dir_part;
   directory = cp866_upper(directory);
@@ -103,10 +103,10 @@ int split_path(Context& cx, const std::string& spec, std::string& directory, std
     extension = name_text.substr(dot, 4);
   }
   if (status >= 0) return status;
-  // A spec that names no file at all is no valid name, although its lone
+  // A path that names no file at all is no valid name, although its lone
   // "." extension would pass the check.
   if (name_text.empty()) return 5;
-  if (spec.size() > kMaxPath || directory.size() > kMaxPath) return 5;
+  if (path.size() > kMaxPath || directory.size() > kMaxPath) return 5;
   if (!check_dos_name(3, directory) || !check_dos_name(0, name + extension)) return 5;
   return -1;
 }
@@ -124,8 +124,7 @@ int check_dos_name(int start, const std::string& text) {
       if (text.find('.', dot + 1) != std::string::npos) return 0;
     }
   }
-  static constexpr std::string_view kAllowed =
-      "!#$%&'()-0123456789@ABCDEFGHIJKLMNOPQRSTUVWXYZ^_`{}~.\\";
+  static constexpr std::string_view kAllowed = "!#$%&'()-0123456789@ABCDEFGHIJKLMNOPQRSTUVWXYZ^_`{}~.\\";
   for (size_t i = start > 0 ? size_t(start) - 1 : 0; i < text.size(); ++i) {
     char c = ascii_upper(text[i]);
     if (file_name && (c == '*' || c == '?')) continue;

@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "platform/cp866.h"
+#include "pc/cp866.h"
 
 namespace torva {
 

@@ -26,7 +26,7 @@ class Utf8Decoder {
  private:
   bool emit(char32_t cp, std::string& out);
   char32_t cp_ = 0;
-  int need_ = 0;  // continuation bytes still to come
+  int need_ = 0;                         // continuation bytes still to come
   unsigned char lo_ = 0x80, hi_ = 0xBF;  // range of the next continuation byte
   bool ok_ = true, multibyte_ = false, bom_ = false, at_start_ = true;
 };

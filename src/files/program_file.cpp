@@ -11,15 +11,15 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "files/program_encoding.h"
+#include "host/host_files.h"
 #include "lang/memory.h"
-#include "platform/cp866.h"
-#include "platform/fault.h"
-#include "platform/host_files.h"
+#include "pc/cp866.h"
+#include "pc/fault.h"
 
 namespace torva {
 
@@ -147,12 +147,12 @@ class ProgramReader {
 
   const Context& cx_;
   ProgramStore lines_;
-  std::string cur_;    // text of the line not stored yet, without its trailing blanks
-  size_t blanks_ = 0;  // blanks after cur_ so far
-  std::string held_;   // a 1Ah and the 1Ah bytes and line ends after it
+  std::string cur_;         // text of the line not stored yet, without its trailing blanks
+  size_t blanks_ = 0;       // blanks after cur_ so far
+  std::string held_;        // a 1Ah and the 1Ah bytes and line ends after it
   bool held_over_ = false;  // the held run grew too long to fit anywhere
-  bool stored_ = false;  // a piece of this line is stored
-  bool open_ = false;    // a line has begun since the last line end
+  bool stored_ = false;     // a piece of this line is stored
+  bool open_ = false;       // a line has begun since the last line end
   bool after_cr_ = false;
   bool refused_ = false;
   int next_ = 1;
@@ -268,8 +268,8 @@ void sync_folder(const std::string& dir) {
 
 // The whole file from its start, replacing what was there.
 bool overwrite(int fd, std::string_view bytes) {
-  return lseek(fd, 0, SEEK_SET) == 0 && write_all(fd, bytes) &&
-         ftruncate(fd, off_t(bytes.size())) == 0 && fsync(fd) == 0;
+  return lseek(fd, 0, SEEK_SET) == 0 && write_all(fd, bytes) && ftruncate(fd, off_t(bytes.size())) == 0 &&
+         fsync(fd) == 0;
 }
 
 // A file with several names is written in place, so that every name sees
@@ -385,8 +385,7 @@ void write_program_file(const ProgramStore& program, const std::string& dos_path
     if (!S_ISREG(old.st_mode)) return write_in_place(target, bytes);
     // A read-only file refuses to be overwritten, for root as well: the
     // rename below would otherwise replace it.
-    if ((old.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0)
-      raise_fault(fault_for_errno(EACCES));
+    if ((old.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0) raise_fault(fault_for_errno(EACCES));
     // A link stays a link: the file it names is the one replaced.
     char real[PATH_MAX];
     if (realpath(target.c_str(), real)) target = real;
@@ -400,7 +399,8 @@ void write_program_file(const ProgramStore& program, const std::string& dos_path
   if (exists) {
     // The new file takes the place of the old one, so it takes its
     // permissions and, where allowed, its owner.
-    if (fchown(fd, old.st_uid, old.st_gid) != 0) { /* not ours to give: keep our own */ }
+    if (fchown(fd, old.st_uid, old.st_gid) != 0) { /* not ours to give: keep our own */
+    }
     if (fchmod(fd, old.st_mode & 07777) != 0) abandon(fd, temp, errno);
   } else if (fchmod(fd, creation_mode()) != 0) {
     abandon(fd, temp, errno);

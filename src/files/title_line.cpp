@@ -1,6 +1,6 @@
 #include "files/title_line.h"
 
-#include "platform/cp866.h"
+#include "pc/cp866.h"
 
 namespace torva {
 

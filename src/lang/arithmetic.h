@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "lang/numbers.h"
-#include "platform/fault.h"
+#include "pc/fault.h"
 
 namespace torva::arithmetic {
 
@@ -41,14 +41,17 @@ inline int apply_operator(char op, float left, float right, int division_mode, f
 [[gnu::always_inline]] inline int apply_function(int f, float value, bool degrees, float& out) {
   double x = value;
   switch (f) {
-    case 1: case 2: case 3: {
+    case 1:
+    case 2:
+    case 3: {
       if (degrees) x = single(x / kDegPerRad);
       if (f == 1) out = single(std::sin(x));
       else if (f == 2) out = single(std::cos(x));
       else out = single(double(single(std::sin(x))) / single(std::cos(x)));
       return 0;
     }
-    case 4: case 5: {
+    case 4:
+    case 5: {
       if (std::fabs(x) > 1) return 10;
       float r;
       if (f == 4 && std::fabs(x) == 1) r = x < 0 ? -kHalfPi : kHalfPi;

@@ -6,12 +6,10 @@
 #include <array>
 #include <string_view>
 
-#include "commands/screen_preservation.h"
 #include "core/context.h"
 #include "lang/numbers.h"
-#include "lang/session_exit.h"
-#include "platform/console.h"
-#include "platform/cp866.h"
+#include "pc/console.h"
+#include "pc/cp866.h"
 
 namespace torva {
 
@@ -64,8 +62,7 @@ int report_row(const Context& cx) {
 }
 
 std::string report_text(const std::string& message, int line, int column) {
-  return message + ru(" в строке") + print_form(float(line)) + ru(", столбец") +
-         print_form(float(column));
+  return message + ru(" в строке") + print_form(float(line)) + ru(", столбец") + print_form(float(column));
 }
 
 void write_report_row(Console& t, int row, std::string_view text) {
@@ -87,24 +84,7 @@ void report_error(Context& cx) {
   Shared& sh = cx.sh;
   sh.stop_message = error_text(sh.error_number);
   if (sh.stop_message.empty() || sh.command_mode) return;
-
-  int save = -1;
-  preserve_output_screen(cx, save);
-  cx.pc.tone(111, 22);
-
-  Console t(cx.pc);
-  const int row = report_row(cx);
-  t.locate(row, 1);
-  if (on_text_screen(cx)) t.set_colour(14, 4);
-  else t.set_foreground(14);
-
-  sh.editor_line = sh.executing_line;
-  sh.editor_column = sh.error_column + sh.indent_count;
-  write_report_row(t, row, report_text(sh.stop_message, sh.editor_line, sh.editor_column));
-
-  cx.pc.wait_key();
-  sh.continue_line = sh.editor_line;
-  edit_at_cursor(cx);
+  if (cx.services.show_error) cx.services.show_error(cx);
 }
 
 void raise_error(Context& cx, int number, int column) {

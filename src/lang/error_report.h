@@ -11,8 +11,8 @@ class TextScreen;
 // Message of an error number in CP866; "" for numbers without a message.
 std::string error_text(int number);
 
-// Fills the stop message; during a run shows the report row, sounds the
-// fault tone, waits for a key and opens the editor at the line.
+// Fills the stop message; during a run hands the error to the shell's
+// `show_error` service, which shows it to the user.
 void report_error(Context& cx);
 
 // Sets the error number and column, then report_error.

@@ -12,7 +12,7 @@
 #include "lang/expression_scan.h"
 #include "lang/numbers.h"
 #include "lang/simple_expression.h"
-#include "platform/fault.h"
+#include "pc/fault.h"
 
 namespace torva {
 
@@ -24,8 +24,10 @@ constexpr int kFrames = 100;
 int priority(int op) {
   switch (op < 0 ? -op : op) {
     case '=': return 1;
-    case '+': case '-': return 2;
-    case '*': case '/': return 3;
+    case '+':
+    case '-': return 2;
+    case '*':
+    case '/': return 3;
     case '^': return 4;
     default: return 5;  // none
   }
@@ -37,10 +39,9 @@ constexpr uint32_t pack(const char* s) {
 }
 
 // Function names as written, "(" included; the index + 1 is the number.
-constexpr uint32_t kFunctions[] = {pack("SIN("), pack("COS("), pack("TAN("), pack("ASN("),
-                                   pack("ACS("), pack("ATN("), pack("EXP("), pack("LOG("),
-                                   pack("INT("), pack("ABS("), pack("SGN("), pack("SQR("),
-                                   pack("FRC(")};
+constexpr uint32_t kFunctions[] = {pack("SIN("), pack("COS("), pack("TAN("), pack("ASN("), pack("ACS("),
+                                   pack("ATN("), pack("EXP("), pack("LOG("), pack("INT("), pack("ABS("),
+                                   pack("SGN("), pack("SQR("), pack("FRC(")};
 constexpr uint32_t kRandom = pack("RAN#");
 
 struct Frame {
@@ -56,7 +57,7 @@ struct Evaluator {
   float acc = 0, left = 0;
   int op = kNone, function = 0, depth = 0;
   bool after_letter = false;  // only right after a letter may "[" follow
-  Frame stack[kFrames];  // stack[depth - 1] is the top; only written frames are read
+  Frame stack[kFrames];       // stack[depth - 1] is the top; only written frames are read
 
   Evaluator(Context& c, std::string_view t) : cx(c), text(t), length(int(t.size()) + 1) {}
 
@@ -212,7 +213,11 @@ float Evaluator::run(int start) {
             if (!pop()) return stop(0);
           expect = -1;
           break;
-        case '+': case '-': case '*': case '/': case '^':
+        case '+':
+        case '-':
+        case '*':
+        case '/':
+        case '^':
           if (priority(ch) > priority(op)) {
             if (!push(left, function, -op)) return stop(0);
             left = acc;
@@ -231,9 +236,7 @@ float Evaluator::run(int start) {
           while (depth > 0 && top_op() < 0)
             if (!pop() || !apply()) return stop(0);
           break;
-        case ' ':
-          after_letter = false;
-          break;
+        case ' ': after_letter = false; break;
         default:
           if (is_number_char(ch)) {
             if (expect == -1) return stop(11);

@@ -1,6 +1,6 @@
 #include "lang/fault_text.h"
 
-#include "platform/cp866.h"
+#include "pc/cp866.h"
 
 namespace torva {
 
@@ -9,9 +9,15 @@ std::string fault_text(int code) {
   switch (code) {
     case 5: m = "запрещенное действие"; break;
     case 6: m = "переполнение"; break;
-    case 7: case 14: case 15: m = "мало памяти или ошибка памяти"; break;
+    case 7:
+    case 14:
+    case 15: m = "мало памяти или ошибка памяти"; break;
     case 11: m = "деление на ноль"; break;
-    case 24: case 25: case 57: case 68: case 72: m = "сбой на устройстве в/в"; break;
+    case 24:
+    case 25:
+    case 57:
+    case 68:
+    case 72: m = "сбой на устройстве в/в"; break;
     case 51: m = "внутренняя ошибка"; break;
     case 53: m = "файл не найден"; break;
     case 55: m = "файл уже открыт"; break;

@@ -6,8 +6,8 @@
 
 #include <string_view>
 
-#include "commands/command_table.h"
 #include "core/context.h"
+#include "lang/command_dispatch.h"
 #include "lang/error_report.h"
 #include "lang/expression.h"
 #include "lang/line_scan.h"
@@ -15,8 +15,8 @@
 #include "lang/numbers.h"
 #include "lang/simple_expression.h"
 #include "lang/storage.h"
-#include "platform/cp866.h"
-#include "platform/fault.h"
+#include "pc/cp866.h"
+#include "pc/fault.h"
 
 namespace torva {
 
@@ -268,7 +268,7 @@ bool letter_line(Context& cx, char f) {
     case ':': colon_form(cx, t); break;
     case '#': formula_form(cx, t); break;
     case '=': equals_form(cx, t); break;
-    default: execute_command(cx); break;
+    default: dispatch_command(cx); break;
   }
   return !failed(cx);
 }
@@ -286,9 +286,7 @@ void store_numeric_result(Context& cx, const NumericTarget& t, float v) {
   // A missing array is reported at the bracket that closed its index.
   const int bracket = int(t.name_end) - 1;
   switch (t.kind) {
-    case 0:
-      cx.mem.var[size_t(t.letter)] = v;
-      return;
+    case 0: cx.mem.var[size_t(t.letter)] = v; return;
     case 1: {
       ArrayGroup1D& g = cx.mem.a1;
       int slot = g.slot[size_t(t.letter)];
@@ -306,8 +304,7 @@ void store_numeric_result(Context& cx, const NumericTarget& t, float v) {
       g.at(slot, int(round_even(t.i)), int(round_even(t.j))) = v;
       return;
     }
-    default:
-      raise_error(cx, 11, int(t.name_end));
+    default: raise_error(cx, 11, int(t.name_end));
   }
 }
 

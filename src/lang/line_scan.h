@@ -8,7 +8,7 @@
 #include "core/context.h"
 #include "lang/error_report.h"
 #include "lang/storage.h"
-#include "platform/fault.h"
+#include "pc/fault.h"
 
 namespace torva::line_scan {
 

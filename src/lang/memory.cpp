@@ -27,8 +27,6 @@ long free_memory(const Context& cx) {
   return free > 0 ? free : 0;
 }
 
-float initial_memory_budget(const Context& cx) {
-  return float(double(free_memory(cx) - 100000) / 4);
-}
+float initial_memory_budget(const Context& cx) { return float(double(free_memory(cx) - 100000) / 4); }
 
 }  // namespace torva

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "platform/fault.h"
+#include "pc/fault.h"
 
 namespace torva {
 
@@ -80,9 +80,9 @@ std::string number_text(float v) {
   int e = 0;
   if (a != 0) {
     int bexp;
-    double frac = std::frexp(double(a), &bexp);  // a = frac * 2^bexp
-    uint32_t m = uint32_t(std::ldexp(frac, 24));   // 24-bit integer mantissa
-    int p2 = bexp - 24;                            // a = m * 2^p2
+    double frac = std::frexp(double(a), &bexp);   // a = frac * 2^bexp
+    uint32_t m = uint32_t(std::ldexp(frac, 24));  // 24-bit integer mantissa
+    int p2 = bexp - 24;                           // a = m * 2^p2
     while ((m & 1) == 0) m >>= 1, p2++;
     Decimal x;
     x.limb[0] = m % Decimal::kBase;

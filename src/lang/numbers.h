@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/fault.h"
+#include "pc/fault.h"
 
 namespace torva {
 

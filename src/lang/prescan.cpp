@@ -2,11 +2,11 @@
 // is not sure of: a refused line simply runs from its text.
 #include "lang/prescan.h"
 
-#include "commands/command_table.h"
 #include "core/label_index.h"
 #include "lang/expression_scan.h"
+#include "lang/keywords.h"
 #include "lang/line_executor.h"
-#include "platform/cp866.h"
+#include "pc/cp866.h"
 
 namespace torva {
 
@@ -301,7 +301,10 @@ bool esli(Context& cx, std::string_view line, LinePlan& p) {
   p.o1 = line[op_col - 1];
   p.o2 = op_col < len ? line[op_col] : '\0';
   if (!operator_valid(p.shape, p.o1, p.o2)) return false;
-  p.holds_when = p.o1 == '=' ? 2 : p.o1 == '|' ? 5 : p.o1 == '<' ? (p.o2 == '<' ? 1 : 3) : (p.o2 == '>' ? 4 : 6);
+  p.holds_when = p.o1 == '='   ? 2
+                 : p.o1 == '|' ? 5
+                 : p.o1 == '<' ? (p.o2 == '<' ? 1 : 3)
+                               : (p.o2 == '>' ? 4 : 6);
   if (!jump_target(cx, line, target, p)) return false;
   if (p.shape == Shape::kString) p.final_column = p.label ? 1 : int(len) + 1;
   p.kind = LinePlan::Kind::kEsli;
@@ -361,8 +364,8 @@ bool letter_line(Context& cx, std::string_view line, LinePlan& p) {
   if (second == '[' || second == '=') return assignment(line, p);
   if (second == ':' || second == '#') return false;
   switch (lookup_command(line)) {
-    case 18: return esli(cx, line, p);
-    case 34: return go_to(cx, line, p);
+    case keyword_slot("esli"): return esli(cx, line, p);
+    case keyword_slot("goto"): return go_to(cx, line, p);
     default: return false;
   }
 }
@@ -384,7 +387,8 @@ void fold_plain_operands(std::vector<PrescannedExpression::Op>& ops) {
       ++i;
       continue;
     }
-    if (plain && i + 1 < ops.size() && (ops[i + 1].step == Step::kOperator || ops[i + 1].step == Step::kFunction)) {
+    if (plain && i + 1 < ops.size() &&
+        (ops[i + 1].step == Step::kOperator || ops[i + 1].step == Step::kFunction)) {
       const PrescannedExpression::Op& next = ops[i + 1];
       PrescannedExpression::Op f;
       f.arg = op.step == Step::kVariable ? op.arg : 0;
@@ -418,7 +422,9 @@ void name_basic_operators(std::vector<PrescannedExpression::Op>& ops) {
     PrescannedExpression::Op op = ops[i];
     if (op.step == Step::kFunctionOf && i + 1 < ops.size() && basic(ops[i + 1])) {
       const char o = ops[++i].op;
-      op.step = o == '+' ? Step::kAddFunctionOf : o == '-' ? Step::kSubtractFunctionOf : Step::kMultiplyFunctionOf;
+      op.step = o == '+'   ? Step::kAddFunctionOf
+                : o == '-' ? Step::kSubtractFunctionOf
+                           : Step::kMultiplyFunctionOf;
     } else if (op.step == Step::kOperator || op.step == Step::kOperatorWith) {
       const bool with = op.step == Step::kOperatorWith;
       switch (op.op) {
@@ -501,8 +507,7 @@ LinePlan::Run run_form(LinePlan& p) {
       }
       return Run::kVariable;
     }
-    case Kind::kEsli:
-      return p.shape == LinePlan::Shape::kSimple && p.label ? Run::kCompareJump : Run::kOther;
+    case Kind::kEsli: return p.shape == LinePlan::Shape::kSimple && p.label ? Run::kCompareJump : Run::kOther;
     case Kind::kGoto: return p.label ? Run::kLabelJump : Run::kOther;
     default: return Run::kOther;
   }

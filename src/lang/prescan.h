@@ -18,25 +18,31 @@ struct Context;
 // well-formed text.
 struct PrescannedExpression {
   enum class Step : uint8_t {
-    kNumber,   // push k
-    kVariable, // push A..Z (arg)
-    kLine,     // push the executing line number ("@")
-    kElement1, // pop i, push element i of arg's 1-D array
-    kElement2, // pop c, pop r, push element (r, c) of arg's 2-D array
-    kOperator, // pop b, pop a, push a op b
-    kFunction, // replace the top by function arg of it
+    kNumber,    // push k
+    kVariable,  // push A..Z (arg)
+    kLine,      // push the executing line number ("@")
+    kElement1,  // pop i, push element i of arg's 1-D array
+    kElement2,  // pop c, pop r, push element (r, c) of arg's 2-D array
+    kOperator,  // pop b, pop a, push a op b
+    kFunction,  // replace the top by function arg of it
     // A plain operand folded into the step that takes it: the number k, or
     // the variable arg when arg is not 0.
     kOperatorWith,  // replace the top a by a op the operand
     kFunctionOf,    // push function op of the operand
     // The same for "+", "-" and "*", set once the program is complete.
-    kAdd, kSubtract, kMultiply,
-    kAddWith, kSubtractWith, kMultiplyWith,
+    kAdd,
+    kSubtract,
+    kMultiply,
+    kAddWith,
+    kSubtractWith,
+    kMultiplyWith,
     // push element i of arg's 1-D array, i the variable op, or k when op is 0
     kElementOf,
     // replace the top a by a op (function op of the operand), for "+", "-"
     // and "*": a function's value taken at once by the next operator
-    kAddFunctionOf, kSubtractFunctionOf, kMultiplyFunctionOf,
+    kAddFunctionOf,
+    kSubtractFunctionOf,
+    kMultiplyFunctionOf,
   };
   struct Op {
     Step step;
@@ -64,21 +70,21 @@ struct LinePlan {
     kAssignment,  // X=e, X[i]=e, X[i,j]=e
     kEsli,
     kGoto,
-    kString,      // $d=items of string variables, literals and numbers
+    kString,  // $d=items of string variables, literals and numbers
   };
   Kind kind = Kind::kUnbuilt;
   // How the run loop carries the line out without a call; kOther goes
   // through execute_stored_line (and builds the plan when there is none).
   enum class Run : uint8_t {
     kOther,
-    kEnd,           // past the last line
+    kEnd,  // past the last line
     kBlank,
     kComment,
-    kVariable,      // V=e
-    kElement,       // X[i]=e
-    kAddToVariable, // V=W+k or V=W-k: W plus `addend`
-    kCompareJump,   // esli x op y; @label
-    kLabelJump,     // goto @label
+    kVariable,       // V=e
+    kElement,        // X[i]=e
+    kAddToVariable,  // V=W+k or V=W-k: W plus `addend`
+    kCompareJump,    // esli x op y; @label
+    kLabelJump,      // goto @label
   };
   Run run = Run::kOther;
   double addend = 0;
@@ -95,14 +101,14 @@ struct LinePlan {
   enum class Shape : uint8_t { kSimple, kClosed, kOpen, kString };
   Shape shape = Shape::kSimple;
   char o1 = 0, o2 = 0;
-  uint8_t holds_when = 0;  // the operator as bits: 1 less, 2 equal, 4 greater
+  uint8_t holds_when = 0;          // the operator as bits: 1 less, 2 equal, 4 greater
   PrescannedExpression x, lo, hi;  // numeric operands
   int first_var = 0, second_var = -1;
   std::string literal;
   bool label = false;
   bool offset = false;
-  int label_value = 0;             // target value of a label jump
-  PrescannedExpression target;     // line-number expression otherwise
+  int label_value = 0;          // target value of a label jump
+  PrescannedExpression target;  // line-number expression otherwise
 
   // String assignment.
   struct Item {
@@ -112,8 +118,8 @@ struct LinePlan {
   };
   int dest = 0;
   std::vector<Item> items;
-  bool appends = false;   // $d=$d 'text' ...: only literals after $d itself
-  std::string appended;   // those literals joined
+  bool appends = false;  // $d=$d 'text' ...: only literals after $d itself
+  std::string appended;  // those literals joined
 };
 
 // The plan of a stored line (trailing blanks already removed by the caller

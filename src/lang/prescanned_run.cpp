@@ -13,7 +13,7 @@
 #include "lang/memory.h"
 #include "lang/numbers.h"
 #include "lang/stored_line.h"
-#include "platform/fault.h"
+#include "pc/fault.h"
 
 namespace torva {
 
@@ -44,8 +44,8 @@ inline float* element1(ArrayGroup1D& g, int letter, float i) {
 inline float* element2(ArrayGroup2D& g, int letter, float r, float c) {
   int slot = g.slot[size_t(letter)];
   if (slot == 0 || r < 1 || r > float(g.rows) || c < 1 || c > float(g.cols)) return nullptr;
-  size_t at = (size_t(slot - 1) * size_t(g.rows) + element_number(r) - 1) * size_t(g.cols) +
-              element_number(c) - 1;
+  size_t at =
+      (size_t(slot - 1) * size_t(g.rows) + element_number(r) - 1) * size_t(g.cols) + element_number(c) - 1;
   return at < g.block.size() ? &g.block[at] : nullptr;
 }
 
@@ -146,7 +146,9 @@ inline bool other_operator(const PrescannedExpression::Op& op, float a, float b,
       case Step::kMultiplyFunctionOf: {
         float v;
         if (arithmetic::apply_function(op.op, with(op), degrees, v)) return false;
-        const char o = op.step == Step::kAddFunctionOf ? '+' : op.step == Step::kSubtractFunctionOf ? '-' : '*';
+        const char o = op.step == Step::kAddFunctionOf        ? '+'
+                       : op.step == Step::kSubtractFunctionOf ? '-'
+                                                              : '*';
         if (!basic_operator(o, top, v, top)) return false;
         break;
       }
@@ -167,7 +169,8 @@ inline bool other_operator(const PrescannedExpression::Op& op, float a, float b,
     out = operand(cx, e.first);
     return true;
   }
-  if (e.shape == Shape::kBinary) return basic_operator(e.op, operand(cx, e.first), operand(cx, e.second), out);
+  if (e.shape == Shape::kBinary)
+    return basic_operator(e.op, operand(cx, e.first), operand(cx, e.second), out);
   float t;
   switch (e.shape) {
     case Shape::kRightPair:
@@ -179,7 +182,6 @@ inline bool other_operator(const PrescannedExpression::Op& op, float a, float b,
     default: return evaluate_stack(cx, e, out);
   }
 }
-
 
 // Whether the operator holds for the sign of a comparison.
 inline bool holds(const LinePlan& p, int cmp) { return (p.holds_when >> (cmp + 1)) & 1; }
@@ -376,7 +378,9 @@ PlanOutcome string_assignment(Context& cx, const LinePlan& p) {
 
 }  // namespace
 
-bool evaluate_prescanned(Context& cx, const PrescannedExpression& e, float& out) { return evaluate(cx, e, out); }
+bool evaluate_prescanned(Context& cx, const PrescannedExpression& e, float& out) {
+  return evaluate(cx, e, out);
+}
 
 namespace {
 
@@ -427,9 +431,7 @@ namespace {
   switch (plan.kind) {
     case Kind::kBlank: return false;
     case Kind::kText: run_text_line(cx, n); return true;
-    case Kind::kUnbuilt:
-      build_plan(cx, n, plan);
-      return execute_stored_line(cx, n);  // once a line per store
+    case Kind::kUnbuilt: build_plan(cx, n, plan); return execute_stored_line(cx, n);  // once a line per store
     default: o = run(cx, plan); break;
   }
   if (o == PlanOutcome::kPoll) poll_keyboard(cx);
@@ -486,9 +488,7 @@ LineRun run_untraced_lines(Context& cx, bool advance) {
       const LinePlan& p = plans[n];
       switch (p.run) {
         case Run::kEnd: return LineRun::kEnded;
-        case Run::kBlank:
-          sh.executing_line = n++;
-          continue;
+        case Run::kBlank: sh.executing_line = n++; continue;
         case Run::kComment:
           sh.executing_line = n;
           if (p.division_mode != kNoDivisionMode) sh.division_mode = p.division_mode;

@@ -4,10 +4,10 @@
 #include "lang/session_exit.h"
 
 #include "core/context.h"
+#include "host/host_files.h"
 #include "lang/error_report.h"
-#include "platform/console.h"
-#include "platform/cp866.h"
-#include "platform/host_files.h"
+#include "pc/console.h"
+#include "pc/cp866.h"
 
 namespace torva {
 
@@ -32,8 +32,7 @@ void offer_save(Context& cx) {
   // A save that failed or was refused is offered again: a changed program is
   // given up only when the user answers the prompt with an empty name.
   if (cx.services.file_dialog)
-    while (cx.sh.modified < 0 && cx.services.file_dialog(cx, -1) == 0) {
-    }
+    while (cx.sh.modified < 0 && cx.services.file_dialog(cx, -1) == 0) {}
 }
 
 void exit_program(Context& cx) {

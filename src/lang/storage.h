@@ -22,9 +22,9 @@ int parse_string_variable(Context& cx);
 int parse_text_ref(Context& cx);
 
 struct IndexResult {
-  int kind = 0;        // 1 or 2
+  int kind = 0;  // 1 or 2
   float first = 0, second = 0;
-  size_t after = 0;    // 1-based position just after "]"
+  size_t after = 0;  // 1-based position just after "]"
 };
 // Finds the first "]" at or after the error column; `open_after` is the
 // 1-based position just after "[". Sets error 11 (column = line length)

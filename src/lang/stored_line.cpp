@@ -10,7 +10,7 @@
 #include "lang/line_executor.h"
 #include "lang/prescan.h"
 #include "lang/prescanned_run.h"
-#include "platform/fault.h"
+#include "pc/fault.h"
 
 namespace torva {
 
@@ -42,17 +42,33 @@ struct Observed {
   bool poll = false;
 
   explicit Observed(Context& cx)
-      : mem(cx.mem), gfx(cx.gfx), current_line(cx.sh.current_line), executing_line(cx.sh.executing_line),
-        error_number(cx.sh.error_number), error_column(cx.sh.error_column),
-        indent_count(cx.sh.indent_count), division_mode(cx.sh.division_mode),
-        editor_line(cx.sh.editor_line), editor_column(cx.sh.editor_column),
-        editor_status(cx.sh.editor_status), continue_line(cx.sh.continue_line),
-        modified(cx.sh.modified), operand_cursor(cx.sh.operand_cursor),
-        angle_mode(cx.sh.angle_mode), last_key(cx.sh.last_key), fill_index(cx.sh.fill_index),
-        fill_row(cx.sh.fill_row), fill_col(cx.sh.fill_col), stop_message(cx.sh.stop_message),
-        screen(cx.pc.text.generation()), graphics(cx.pc.graphics.generation()),
-        program(cx.sh.program.changes()), row(cx.pc.text.row()),
-        col(cx.pc.text.col()), active(cx.pc.text.active_page()), shown(cx.pc.text.shown_page()) {}
+      : mem(cx.mem),
+        gfx(cx.gfx),
+        current_line(cx.sh.current_line),
+        executing_line(cx.sh.executing_line),
+        error_number(cx.sh.error_number),
+        error_column(cx.sh.error_column),
+        indent_count(cx.sh.indent_count),
+        division_mode(cx.sh.division_mode),
+        editor_line(cx.sh.editor_line),
+        editor_column(cx.sh.editor_column),
+        editor_status(cx.sh.editor_status),
+        continue_line(cx.sh.continue_line),
+        modified(cx.sh.modified),
+        operand_cursor(cx.sh.operand_cursor),
+        angle_mode(cx.sh.angle_mode),
+        last_key(cx.sh.last_key),
+        fill_index(cx.sh.fill_index),
+        fill_row(cx.sh.fill_row),
+        fill_col(cx.sh.fill_col),
+        stop_message(cx.sh.stop_message),
+        screen(cx.pc.text.generation()),
+        graphics(cx.pc.graphics.generation()),
+        program(cx.sh.program.changes()),
+        row(cx.pc.text.row()),
+        col(cx.pc.text.col()),
+        active(cx.pc.text.active_page()),
+        shown(cx.pc.text.shown_page()) {}
 
   void restore(Context& cx) const {
     cx.mem = mem;
@@ -88,10 +104,10 @@ bool same_storage(const Storage& a, const Storage& b) {
     return true;
   };
   return same_floats(a.var, b.var) && a.str == b.str && a.text_table == b.text_table &&
-         a.text_capacity == b.text_capacity && a.text_count == b.text_count &&
-         a.a1.length == b.a1.length && a.a1.members == b.a1.members && a.a1.slot == b.a1.slot &&
-         same_floats(a.a1.block, b.a1.block) && a.a2.rows == b.a2.rows && a.a2.cols == b.a2.cols &&
-         a.a2.members == b.a2.members && a.a2.slot == b.a2.slot && same_floats(a.a2.block, b.a2.block);
+         a.text_capacity == b.text_capacity && a.text_count == b.text_count && a.a1.length == b.a1.length &&
+         a.a1.members == b.a1.members && a.a1.slot == b.a1.slot && same_floats(a.a1.block, b.a1.block) &&
+         a.a2.rows == b.a2.rows && a.a2.cols == b.a2.cols && a.a2.members == b.a2.members &&
+         a.a2.slot == b.a2.slot && same_floats(a.a2.block, b.a2.block);
 }
 
 // Names of the observed values that differ; empty when none does.
@@ -123,8 +139,8 @@ std::string differences(const Observed& a, const Observed& b) {
   check(bits(a.fill_index, b.fill_index) && bits(a.fill_row, b.fill_row) && bits(a.fill_col, b.fill_col),
         "fill position");
   check(a.stop_message == b.stop_message, "stop message");
-  check(a.screen == b.screen && a.graphics == b.graphics && a.row == b.row && a.col == b.col && a.active == b.active &&
-            a.shown == b.shown,
+  check(a.screen == b.screen && a.graphics == b.graphics && a.row == b.row && a.col == b.col &&
+            a.active == b.active && a.shown == b.shown,
         "screen");
   check(a.program == b.program, "program store");
   check(a.poll == b.poll, "keyboard poll");

@@ -8,7 +8,7 @@
 #include "lang/line_executor.h"
 #include "lang/line_scan.h"
 #include "lang/numbers.h"
-#include "platform/cp866.h"
+#include "pc/cp866.h"
 
 namespace torva {
 

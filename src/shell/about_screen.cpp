@@ -3,28 +3,20 @@
 
 #include "core/context.h"
 #include "home_sizes.h"
-#include "platform/cp866.h"
+#include "pc/cp866.h"
 #include "shell/startup.h"
 
 namespace torva {
 
 // A monitor with an "M" on its screen, its stand and a keyboard.
 const std::array<std::string_view, 9> kAboutLogo = {
-    "╔═══════╗",
-    "║█▀▄ ▄▀█║",
-    "║█  ▀  █║",
-    "║█     █║",
-    "║▀     ▀║",
-    "╚═══╤═══╝",
-    "  ══╧══  ",
-    "┌┬┬┬┬┬┬┬┐",
-    "└┴┴┴┴┴┴┴┘",
+    "╔═══════╗", "║█▀▄ ▄▀█║", "║█  ▀  █║", "║█     █║", "║▀     ▀║",
+    "╚═══╤═══╝", "  ══╧══  ", "┌┬┬┬┬┬┬┬┐", "└┴┴┴┴┴┴┴┘",
 };
 
 const std::string_view kAboutCredit = "Новая редакция для Linux на C++20";
 
-std::string_view russian_plural(long n, std::string_view one, std::string_view few,
-                                std::string_view many) {
+std::string_view russian_plural(long n, std::string_view one, std::string_view few, std::string_view many) {
   long m = n < 0 ? -n : n;
   long tens = m % 100, units = m % 10;
   if (tens >= 11 && tens <= 14) return many;
@@ -45,8 +37,8 @@ std::vector<std::string> usage_lines() {
   const std::string name = "`torva.exe";
   return {
       "`TORVA.EXE" + ru("` - текстовый миниредактор и интерпретатор языка `Mirtel`."),
-      ru("Информация содержится в файле помощи `TORVA.HLP` (") +
-          count_lines_ru(home::kHelpLines) + ", " + count_bytes_ru(home::kHelpBytes) + ")",
+      ru("Информация содержится в файле помощи `TORVA.HLP` (") + count_lines_ru(home::kHelpLines) + ", " +
+          count_bytes_ru(home::kHelpBytes) + ")",
       ru("и программе-примере `sample.mrt` (") + count_lines_ru(home::kSampleLines) + ", " +
           count_bytes_ru(home::kSampleBytes) + ").",
       ru("Используйте:"),

@@ -9,8 +9,7 @@ namespace torva {
 
 // Russian noun form for a count: 1 строка, 2 строки, 5 строк, 11 строк,
 // 21 строка. Returns `one`, `few` or `many`.
-std::string_view russian_plural(long n, std::string_view one, std::string_view few,
-                                std::string_view many);
+std::string_view russian_plural(long n, std::string_view one, std::string_view few, std::string_view many);
 
 // "715 строк" / "34162 байта" in CP866.
 std::string count_lines_ru(long n);

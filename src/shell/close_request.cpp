@@ -6,7 +6,7 @@
 
 #include "core/context.h"
 #include "lang/session_exit.h"
-#include "platform/cp866.h"
+#include "pc/cp866.h"
 
 namespace torva {
 namespace {
@@ -17,14 +17,16 @@ constexpr uint8_t kPromptAttr = 0x31;  // 1 on 3, as the system's prompts
 // back when the user goes on working.
 class CoveredTextRow {
  public:
-  explicit CoveredTextRow(TextScreen& t) : t_(t), active_(t.active_page()), fg_(t.foreground()), bg_(t.background()) {
+  explicit CoveredTextRow(TextScreen& t)
+      : t_(t), active_(t.active_page()), fg_(t.foreground()), bg_(t.background()) {
     t.set_active_page(t.shown_page());
     cursor_ = t.cursor();
     for (int c = 1; c <= t.width(); ++c) row_[size_t(c - 1)] = t.read_cell(TextScreen::kRows, c);
   }
   int width() const { return t_.width(); }
   void ask(const std::string& text) {
-    for (int c = 1; c <= t_.width(); ++c) t_.put_cell(TextScreen::kRows, c, uint8_t(text[size_t(c - 1)]), kPromptAttr);
+    for (int c = 1; c <= t_.width(); ++c)
+      t_.put_cell(TextScreen::kRows, c, uint8_t(text[size_t(c - 1)]), kPromptAttr);
     t_.set_cursor_visible(false);
   }
   void restore() {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/context.h"
-#include "platform/cp866.h"
+#include "pc/cp866.h"
 #include "shell/startup.h"
 
 namespace torva {

@@ -7,8 +7,8 @@
 #include "lang/error_report.h"
 #include "lang/fault_text.h"
 #include "lang/session_exit.h"
-#include "platform/console.h"
-#include "platform/fault.h"
+#include "pc/console.h"
+#include "pc/fault.h"
 #include "shell/run_control.h"
 
 namespace torva {
@@ -31,8 +31,7 @@ void report_at_line(Context& cx) {
   try {
     int save = -1;
     preserve_output_screen(cx, save);
-  } catch (const Fault&) {
-  }
+  } catch (const Fault&) {}
   Console t(cx.pc);
   if (on_text_screen(cx)) t.set_colour(14, 4);
   else t.set_foreground(14);

@@ -2,8 +2,8 @@
 // except exit.
 #include "core/context.h"
 #include "lang/session_exit.h"
-#include "platform/cp866.h"
-#include "platform/fault.h"
+#include "pc/cp866.h"
+#include "pc/fault.h"
 #include "shell/faults.h"
 #include "shell/run_control.h"
 #include "shell/startup.h"
@@ -18,15 +18,9 @@ struct MenuItem {
 };
 
 constexpr MenuItem kItems[] = {
-    {9, 13, "<F1> - помощь"},
-    {10, 13, "<F2> - запись"},
-    {11, 13, "<F3> - чтение"},
-    {12, 13, "<F5> - редактор"},
-    {13, 13, "<F7> - запуск"},
-    {14, 7, "<Alt>+<F7> - продолжение"},
-    {15, 13, "<F8> - трассировка"},
-    {16, 13, "<F9> - команды"},
-    {17, 12, "<F10> - выход"},
+    {9, 13, "<F1> - помощь"},       {10, 13, "<F2> - запись"},  {11, 13, "<F3> - чтение"},
+    {12, 13, "<F5> - редактор"},    {13, 13, "<F7> - запуск"},  {14, 7, "<Alt>+<F7> - продолжение"},
+    {15, 13, "<F8> - трассировка"}, {16, 13, "<F9> - команды"}, {17, 12, "<F10> - выход"},
 };
 
 void draw_menu(Context& cx) {
@@ -96,11 +90,8 @@ bool act(Context& cx, uint8_t scan_code) {
       clear_screen_80(cx);
       command_mode(cx);
       return true;
-    case scan::kF10:
-      clear_screen_80(cx);
-      exit_program(cx);
-    default:
-      return false;
+    case scan::kF10: clear_screen_80(cx); exit_program(cx);
+    default: return false;
   }
 }
 

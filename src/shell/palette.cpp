@@ -1,14 +1,12 @@
 #include "shell/palette.h"
 
 #include "core/context.h"
-#include "platform/graphics_screen.h"
+#include "pc/graphics_screen.h"
 
 namespace torva {
 
 const std::array<uint32_t, 16> kDefaultPalette = default_palette_table();
 
-void init_palette(Context& cx) {
-  cx.gfx.palette = kDefaultPalette;
-}
+void init_palette(Context& cx) { cx.gfx.palette = kDefaultPalette; }
 
 }  // namespace torva

@@ -13,9 +13,9 @@
 #include <cstring>
 
 #include "core/context.h"
-#include "platform/cp866.h"
-#include "platform/host_files.h"
-#include "platform/signal_stack.h"
+#include "host/host_files.h"
+#include "host/signal_stack.h"
+#include "pc/cp866.h"
 
 namespace torva {
 namespace {
@@ -24,8 +24,7 @@ Context* g_cx = nullptr;
 std::vector<std::string> g_folders;  // set before the handlers are installed, then only read
 char g_path[PATH_MAX];
 
-constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT,
-                            SIGINT,  SIGTERM, SIGHUP, SIGQUIT};
+constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 constexpr int kMaxTries = 99;  // numbered names per folder
 
 // Bytes into a fixed buffer; false once it is full.
@@ -155,7 +154,7 @@ void on_signal(int sig, siginfo_t* info, void*) {
   int saved = errno;
   if (program_at_risk()) tell_recovery(write_recovery());
   g_cx = nullptr;  // once only
-  struct sigaction dfl{};
+  struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);
   sigaction(sig, &dfl, nullptr);
@@ -170,11 +169,11 @@ void on_signal(int sig, siginfo_t* info, void*) {
 void install_handlers() {
   ensure_signal_stack();
   for (int sig : kSignals) {
-    struct sigaction old{};
+    struct sigaction old {};
     if (sigaction(sig, nullptr, &old) != 0) continue;
     // An ending signal someone chose to ignore (nohup) stays ignored.
     if (!(old.sa_flags & SA_SIGINFO) && old.sa_handler == SIG_IGN) continue;
-    struct sigaction sa{};
+    struct sigaction sa {};
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESTART;
     sa.sa_sigaction = on_signal;

@@ -7,13 +7,13 @@
 #include "commands/screen_preservation.h"
 #include "core/context.h"
 #include "core/label_index.h"
-#include "editor/input_line.h"
 #include "lang/line_executor.h"
 #include "lang/session_exit.h"
-#include "lang/stored_line.h"
 #include "lang/storage.h"
-#include "platform/fault.h"
+#include "lang/stored_line.h"
+#include "pc/fault.h"
 #include "shell/faults.h"
+#include "ui/input_line.h"
 
 namespace torva {
 
@@ -46,15 +46,12 @@ TraceAction trace_step(Context& cx) {
     Key k = cx.pc.wait_key();
     if (!k.extended()) continue;
     switch (k.scan) {
-      case scan::kF8:
-        take_continue_line(sh);
-        return TraceAction::Execute;
+      case scan::kF8: take_continue_line(sh); return TraceAction::Execute;
       case scan::kAltF7:
         sh.trace = false;
         take_continue_line(sh);
         return TraceAction::Execute;
-      case scan::kF7:
-        return TraceAction::Restart;
+      case scan::kF7: return TraceAction::Restart;
       case scan::kF5:
         sh.editor_line = sh.current_line;
         sh.editor_column = 1;
@@ -68,11 +65,8 @@ TraceAction trace_step(Context& cx) {
         command_mode(cx);
         restore_screen(cx);
         break;
-      case scan::kF10:
-        sh.current_line = 0;
-        return TraceAction::End;
-      default:
-        break;
+      case scan::kF10: sh.current_line = 0; return TraceAction::End;
+      default: break;
     }
   }
 }

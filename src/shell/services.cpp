@@ -4,14 +4,14 @@
 #include "editor/editor.h"
 #include "files/file_dialog.h"
 #include "files/help_viewer.h"
+#include "shell/error_display.h"
 
 namespace torva {
 
 void install_services(Context& cx) {
   cx.services.file_dialog = file_dialog;
-  cx.services.show_help = [](Context& c, int page) {
-    show_help(c, c.sh.help_file, c.sh.help_lines, page);
-  };
+  cx.services.show_error = show_error_report;
+  cx.services.show_help = [](Context& c, int page) { show_help(c, c.sh.help_file, c.sh.help_lines, page); };
   // The editor opens at the shell's editor position with the continue line
   // marked, on page 1 with help on page 2, and hands its position back.
   // Running out of text memory ends the editor with a fatal status, and the
@@ -21,8 +21,8 @@ void install_services(Context& cx) {
     Shared& sh = c.sh;
     int marked = sh.continue_line;
     const auto before = sh.program;
-    int status = edit_program(c, sh.editor_line, sh.editor_column, marked, sh.title_line, 1,
-                              sh.help_file, sh.help_lines, 2);
+    int status = edit_program(c, sh.editor_line, sh.editor_column, marked, sh.title_line, 1, sh.help_file,
+                              sh.help_lines, 2);
     if (status == -2) sh.continue_line = marked;
     if (status >= 0 && sh.program != before) sh.modified = -1;
     return status;

@@ -8,12 +8,12 @@
 
 #include "core/context.h"
 #include "files/title_line.h"
+#include "host/host_files.h"
+#include "host/input_bounds.h"
 #include "lang/memory.h"
 #include "lang/session_exit.h"
-#include "platform/cp866.h"
-#include "platform/fault.h"
-#include "platform/host_files.h"
-#include "platform/input_bounds.h"
+#include "pc/cp866.h"
+#include "pc/fault.h"
 #include "shell/faults.h"
 #include "shell/palette.h"
 #include "shell/run_control.h"
@@ -36,8 +36,7 @@ void flush_keyboard(Context& cx) { cx.pc.flush_keys(); }
 // home folder with a long or unusual name, which is no reason not to start.
 bool derive_home_names(const std::string& exe_path, HomeNames& out) {
   size_t slash = exe_path.rfind('\\');
-  if (exe_path.size() < 4 || slash == std::string::npos || slash + 1 >= exe_path.size())
-    return false;
+  if (exe_path.size() < 4 || slash == std::string::npos || slash + 1 >= exe_path.size()) return false;
   out.help_file = exe_path.substr(0, exe_path.size() - 3) + "hlp";
   out.work_stem = exe_path.substr(0, exe_path.size() - 4);
   out.program_dir = exe_path.substr(0, slash + 1);

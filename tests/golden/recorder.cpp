@@ -13,8 +13,8 @@
 #include <fstream>
 #include <map>
 #include <sstream>
-#include <string>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "golden_cases.h"
@@ -26,8 +26,9 @@ namespace {
 using generated::Generator;
 
 // Lines that print every variable and string a form may have changed.
-const std::vector<std::string> kShowAll = {"list A;B;C;D;E;F;G;H;I;J;K;L;M\\", "list N;O;P;Q;R;S;T;U;V;W;X;Y;Z\\",
-                                           "list $1;'|';$2;'|';$3;'|';$4;'|';$5\\", "list A[1];B[2];C[1,1]\\"};
+const std::vector<std::string> kShowAll = {
+    "list A;B;C;D;E;F;G;H;I;J;K;L;M\\", "list N;O;P;Q;R;S;T;U;V;W;X;Y;Z\\",
+    "list $1;'|';$2;'|';$3;'|';$4;'|';$5\\", "list A[1];B[2];C[1,1]\\"};
 
 Case program_case(const std::string& name, const std::string& program, const std::string& keys) {
   return {name, {"/R", "PROG"}, keys, {{"PROG.MRT", program}}};
@@ -84,8 +85,14 @@ std::vector<Case> make_cases(const std::string& sample) {
     int count;
   };
   const Group groups[] = {
-      {"draw", {"graf"}, {"pixl", "rdot", "line", "rama", "move", "krug", "pain", "cvet", "csim", "cfon", "sbmp", "text"}, 120},
-      {"files", {"type 'f.txt' 'X=';A;' ';$1", "putf 'a.bin' 1A;2;1;5"}, {"type", "read", "lenf", "udal", "file", "putf", "getf", "path", "sbmp"}, 120},
+      {"draw",
+       {"graf"},
+       {"pixl", "rdot", "line", "rama", "move", "krug", "pain", "cvet", "csim", "cfon", "sbmp", "text"},
+       120},
+      {"files",
+       {"type 'f.txt' 'X=';A;' ';$1", "putf 'a.bin' 1A;2;1;5"},
+       {"type", "read", "lenf", "udal", "file", "putf", "getf", "path", "sbmp"},
+       120},
       {"keys", {}, {"vvod", "wait", "menu", "keys"}, 80},
   };
   Generator grouped(20261233, true);
@@ -94,7 +101,8 @@ std::vector<Case> make_cases(const std::string& sample) {
     const std::vector<const char*> ts = templates_of(g.words);
     for (int n = 0; n < g.count; ++n) {
       std::vector<std::string> body = g.first;
-      for (int k = 0; k < 10; ++k) body.push_back(grouped.fill(ts[size_t(n * 7 + k * 3) % ts.size()], (n + k) % 3 == 0));
+      for (int k = 0; k < 10; ++k)
+        body.push_back(grouped.fill(ts[size_t(n * 7 + k * 3) % ts.size()], (n + k) % 3 == 0));
       if (std::string(g.name) == "draw") body.push_back("wait K");
       std::snprintf(name, sizeof name, "%s-%03d", g.name, n);
       cases.push_back(program_case(name, grouped.program_of(body), grouped.keys()));
@@ -111,17 +119,22 @@ std::vector<Case> make_cases(const std::string& sample) {
     return k + "<Enter>";
   };
   const Files sample_files = {{"SAMPLE.MRT", sample}};
-  cases.push_back({"sample-walk", {"/R", "SAMPLE"},
-                   to_menu + pick(1, 1) + " " + pick(1, 3) + " " + pick(3, 4) + " " + pick(4, 5) + " " + pick(5, 6) +
-                       " " + pick(6, 7) + "x",
+  cases.push_back({"sample-walk",
+                   {"/R", "SAMPLE"},
+                   to_menu + pick(1, 1) + " " + pick(1, 3) + " " + pick(3, 4) + " " + pick(4, 5) + " " +
+                       pick(5, 6) + " " + pick(6, 7) + "x",
                    sample_files});
-  for (int item : {1, 3, 4, 5, 6}) cases.push_back({"sample-part-" + std::to_string(item), {"/R", "SAMPLE"}, to_menu + pick(1, item), sample_files});
+  for (int item : {1, 3, 4, 5, 6})
+    cases.push_back(
+        {"sample-part-" + std::to_string(item), {"/R", "SAMPLE"}, to_menu + pick(1, item), sample_files});
   cases.push_back({"sample-esc", {"/R", "SAMPLE"}, to_menu + "<Esc>x", sample_files});
   cases.push_back({"sample-edit", {"/E", "SAMPLE"}, "<PgDn><PgDn><Down><Down><End>", sample_files});
 
   // Editor and menu sessions.
-  const std::string typed = "N=4<Enter>A=N*N<Enter>list 'A = ';A\\<Enter>vvod 'X? ';X<Enter>Y=X*2<Enter>list 'X*2 = ';Y<Enter>wait";
-  const std::string clear = "<End><Bksp><Bksp><Bksp><Bksp><Bksp><Bksp><Bksp><Bksp><Bksp><Bksp><Bksp><Bksp><Bksp><Bksp>";
+  const std::string typed =
+      "N=4<Enter>A=N*N<Enter>list 'A = ';A\\<Enter>vvod 'X? ';X<Enter>Y=X*2<Enter>list 'X*2 = ';Y<Enter>wait";
+  const std::string clear =
+      "<End><Bksp><Bksp><Bksp><Bksp><Bksp><Bksp><Bksp><Bksp><Bksp><Bksp><Bksp><Bksp><Bksp><Bksp>";
   const Files prog = {{"PROG.MRT", Generator(1).program_of({"list 'one'\\", "B=A+1", "list B\\", "wait"})}};
   const Files empty = {{"NEW.MRT", ""}};
   const std::vector<Case> sessions = {
@@ -130,12 +143,18 @@ std::vector<Case> make_cases(const std::string& sample) {
       {"editor-save-as", {"/E", "NEW"}, typed + "<F10><F2>" + clear + "OTHER.MRT<Enter><F10>", empty},
       {"editor-trace", {"/E", "PROG"}, "<F10><F8><Enter><Enter><Enter><Enter><Enter>", prog},
       {"editor-trace-continue", {"/E", "PROG"}, "<F10><F8><Enter><Enter><Alt+F7>", prog},
-      {"editor-command-mode", {"/E", "PROG"}, "<F10><F9>A=5<Enter>list A*2<Enter><Enter>$1='x'<Enter>list $1<Enter>", prog},
+      {"editor-command-mode",
+       {"/E", "PROG"},
+       "<F10><F9>A=5<Enter>list A*2<Enter><Enter>$1='x'<Enter>list $1<Enter>",
+       prog},
       {"editor-error-fix", {"/E", "NEW"}, "A=1/0<Enter>list A<F10><F7><Enter><End><Bksp>2<F10><F7>", empty},
       {"editor-search", {"/E", "PROG"}, "<F7>list<Enter><Alt+F7><Alt+F7>", prog},
       {"editor-calculator", {"/E", "PROG"}, "<F9>2*3+1<Enter><Esc>", prog},
       {"editor-help", {"/E", "PROG"}, "<F1><PgDn><Down><Enter>", prog},
-      {"editor-pages", {"/E", "PROG"}, "<Ctrl+End>x<Ctrl+PgDn>y<PgUp><Ctrl+Home>z<Del><Del><F10><F2><Enter>", prog},
+      {"editor-pages",
+       {"/E", "PROG"},
+       "<Ctrl+End>x<Ctrl+PgDn>y<PgUp><Ctrl+Home>z<Del><Del><F10><F2><Enter>",
+       prog},
       {"editor-leave-unsaved", {"/E", "PROG"}, "abc<F10><F10>", prog},
       {"menu-run-twice", {"/E", "PROG"}, "<F10><F7><Enter><F7><Enter><F10>", prog},
       // From the start-up screen and the main menu.
@@ -208,7 +227,8 @@ int main(int argc, char** argv) {
   std::vector<std::vector<Case>> shards(kShards);
   for (size_t n = 0; n < cases.size(); ++n) shards[n % kShards].push_back(cases[n]);
   const std::string scratch = dir + "/.recording";
-  const auto first = run_all(binary, scratch + "/1", shards), second = run_all(binary, scratch + "/2", shards);
+  const auto first = run_all(binary, scratch + "/1", shards),
+             second = run_all(binary, scratch + "/2", shards);
   std::filesystem::remove_all(scratch);
   int unsteady = 0;
   std::map<int, int> statuses;

@@ -1,0 +1,23 @@
+// Terminal frontend: the shown text page drawn with ANSI escapes and UTF-8
+// glyphs in 16 colours; keys decoded from the terminal's input.
+#pragma once
+#include <memory>
+
+#include "frontends/tone_player.h"
+#include "pc/frontend.h"
+
+namespace torva {
+
+struct TerminalOptions {
+  bool centre = true;  // centre the 80x25 area in a larger terminal (else top-left)
+  bool mute = false;   // no tones, no bell
+};
+
+// Takes over the controlling terminal (raw mode, alternate screen); the
+// terminal is restored on every way out. Returns nullptr when standard
+// input or output is not a terminal. Tones play through `player`; without
+// one each tone rings the terminal's bell.
+std::unique_ptr<Frontend> make_terminal_frontend(const TerminalOptions& options,
+                                                 std::unique_ptr<TonePlayer> player = nullptr);
+
+}  // namespace torva
