@@ -92,6 +92,16 @@ std::vector<std::string> lines_of(const std::string& text) {
   return out;
 }
 
+// Where line `i` (0-based) of a dump is: each page is its number, 25 rows
+// of text, its attrs line and 25 rows of attribute bytes.
+std::string place_in_dump(size_t i) {
+  const size_t page = i / 52, at = i % 52;
+  if (page >= 4) return "line " + std::to_string(i + 1);
+  if (at == 0 || at == 26) return "line " + std::to_string(i + 1);
+  return "page " + std::to_string(page) + (at < 26 ? " row " : " attributes of row ") +
+         std::to_string(at < 26 ? at : at - 26);
+}
+
 // CP866 bytes as UTF-8, their CR LF line ends as line ends.
 std::string shown(const std::string& bytes) {
   std::string s;
@@ -267,7 +277,7 @@ std::string difference(const Outcome& expected, const Outcome& actual) {
     for (size_t i = 0; i < std::max(a.size(), b.size()) && shown_lines < 6; ++i) {
       const std::string x = i < a.size() ? a[i] : "(none)", y = i < b.size() ? b[i] : "(none)";
       if (x == y) continue;
-      out << "  line " << i + 1 << ":\n    " << x << "\n    " << y << "\n";
+      out << "  " << place_in_dump(i) << ":\n    " << x << "\n    " << y << "\n";
       ++shown_lines;
     }
     if (shown_lines == 0) out << "  (only in the line ends)\n";
