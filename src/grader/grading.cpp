@@ -21,12 +21,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// At most `limit` bytes of a file the child wrote ("" when there is none).
 std::string read_file(const fs::path& p, size_t limit = 64 << 20) {
   std::ifstream in(p, std::ios::binary);
   std::string s;
   if (!in) return s;
-  s.resize(limit);
-  in.read(s.data(), std::streamsize(limit));
+  std::error_code ec;
+  s.resize(std::min<size_t>(limit, size_t(fs::file_size(p, ec))));
+  in.read(s.data(), std::streamsize(s.size()));
   s.resize(size_t(in.gcount()));
   return s;
 }
