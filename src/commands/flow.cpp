@@ -11,7 +11,6 @@
 #include "lang/expression.h"
 #include "lang/numbers.h"
 #include "lang/operands.h"
-#include "lang/session_exit.h"
 #include "pc/cp866.h"
 
 namespace torva {
@@ -35,11 +34,11 @@ bool jump_target_step_a(Context& cx, size_t s, bool& offset, JumpTarget& t) {
   offset = false;
   const int found = find_label(cx, std::string_view(cx.sh.line).substr(s - 1));
   if (found < 0) {
-    raise_error(cx, 27, int(s));
+    raise_error(cx, err::duplicate_labels, int(s));
     return false;
   }
   if (found == 0) {
-    raise_error(cx, 24, int(s));
+    raise_error(cx, err::no_such_label, int(s));
     return false;
   }
   t.value = found;  // the run goes on with the line after the label
@@ -58,7 +57,7 @@ bool jump_target_step_b(Context& cx, bool offset, JumpTarget& t) {
   int64_t value = std::clamp<int64_t>(round_even(v), -kFar, kFar) - 1;
   if (offset) value += cx.sh.current_line;
   if (value < 0 || value > kProgramLines - 1) {
-    raise_error(cx, 12, int(line.size()));
+    raise_error(cx, err::bad_line_number, int(line.size()));
     return false;
   }
   t.value = int(value);
@@ -75,7 +74,7 @@ bool resolve_target(Context& cx, size_t s, bool offset, int& value) {
 void cmd_goto(Context& cx) {
   bool offset = take_trailing_backslash(cx);
   if (line_length(cx) <= 5) {
-    raise_error(cx, 11, 5);
+    raise_error(cx, err::syntax, 5);
     return;
   }
   int value = 0;
@@ -136,7 +135,7 @@ void cmd_esli(Context& cx) {
   const std::string& line = cx.sh.line;
   const size_t len = line.size();
   if (len < 11) {
-    raise_error(cx, 11, 5);
+    raise_error(cx, err::syntax, 5);
     return;
   }
 
@@ -151,7 +150,7 @@ void cmd_esli(Context& cx) {
     shape = Shape::kString;
     char d = column_char(cx, 7);
     if (!is_digit(d)) {
-      raise_error(cx, 3, 7);
+      raise_error(cx, err::unknown_symbol, 7);
       return;
     }
     first_var = d - '0';
@@ -160,7 +159,7 @@ void cmd_esli(Context& cx) {
     if (c10 == '$') {
       char d2 = column_char(cx, 11);
       if (!is_digit(d2)) {
-        raise_error(cx, 3, 11);
+        raise_error(cx, err::unknown_symbol, 11);
         return;
       }
       second_var = d2 - '0';
@@ -168,19 +167,19 @@ void cmd_esli(Context& cx) {
     } else if (c10 == '\'') {
       size_t close = find_from(line, "'", 11);
       if (close == 0) {
-        raise_error(cx, 11, int(len) + 1);
+        raise_error(cx, err::syntax, int(len) + 1);
         return;
       }
       literal = line.substr(10, close - 11);
       target = close + 2;
     } else {
-      raise_error(cx, 3, 10);
+      raise_error(cx, err::unknown_symbol, 10);
       return;
     }
   } else {
     size_t b = find_from(line, " ", 6);
     if (b == 0) {
-      raise_error(cx, 11, int(len) + 1);
+      raise_error(cx, err::syntax, int(len) + 1);
       return;
     }
     x = {6, b - 1};
@@ -190,12 +189,12 @@ void cmd_esli(Context& cx) {
       shape = selector == '{' ? Shape::kClosed : Shape::kOpen;
       size_t comma = find_from(line, ",", b + 5);
       if (comma == 0) {
-        raise_error(cx, 11, int(len) + 1);
+        raise_error(cx, err::syntax, int(len) + 1);
         return;
       }
       size_t bracket = find_from(line, shape == Shape::kClosed ? "} " : "{ ", comma + 1);
       if (bracket == 0) {
-        raise_error(cx, 11, int(len) + 1);
+        raise_error(cx, err::syntax, int(len) + 1);
         return;
       }
       lo = {b + 5, comma - 1};
@@ -205,7 +204,7 @@ void cmd_esli(Context& cx) {
       shape = Shape::kSimple;
       size_t semi = find_from(line, "; ", b + 4);
       if (semi == 0) {
-        raise_error(cx, 11, int(len) + 1);
+        raise_error(cx, err::syntax, int(len) + 1);
         return;
       }
       lo = {b + 4, semi - 1};
@@ -214,14 +213,14 @@ void cmd_esli(Context& cx) {
   }
 
   if (target > len) {
-    raise_error(cx, 11, int(target));
+    raise_error(cx, err::syntax, int(target));
     return;
   }
   JumpTarget jump;
   if (!jump_target_step_a(cx, target, offset, jump)) return;
   char o1 = column_char(cx, op_col), o2 = column_char(cx, op_col + 1);
   if (!operator_valid(shape, o1, o2)) {
-    raise_error(cx, 11, int(op_col));
+    raise_error(cx, err::syntax, int(op_col));
     return;
   }
   if (!jump_target_step_b(cx, offset, jump)) return;
@@ -245,9 +244,13 @@ void cmd_esli(Context& cx) {
   if (condition) cx.sh.current_line = jump.value;
 }
 
-void cmd_stop(Context& cx) { raise_error(cx, -1, 1); }
+void cmd_stop(Context& cx) { raise_error(cx, err::interrupted, 1); }
 
-void cmd_exit(Context& cx) { exit_program(cx); }
+// Without a shell (a command run on its own) the session just ends.
+void cmd_exit(Context& cx) {
+  if (cx.services.exit_program) cx.services.exit_program(cx);
+  cx.pc.end_session(0);
+}
 
 namespace {
 
@@ -284,7 +287,7 @@ void cmd_slep(Context& cx) {
   float v = 0;
   if (!read_single_argument(cx, v)) return;
   if (v < 1 || v > 60000) {
-    raise_error(cx, 13, cx.sh.error_column);
+    raise_error(cx, err::bad_value, cx.sh.error_column);
     return;
   }
   pause_by_clock(cx.pc, double(v) / 1000.0);
@@ -296,7 +299,7 @@ void cmd_wait(Context& cx) {
   if (line_length(cx) >= 6) {
     char c6 = column_char(cx, 6);
     if (!is_upper_letter(c6)) {
-      raise_error(cx, 11, 6);
+      raise_error(cx, err::syntax, 6);
       return;
     }
     letter = c6 - 'A' + 1;

@@ -17,6 +17,7 @@
 namespace torva {
 
 struct Context;
+struct LineError;          // a failing line's error (lang/errors.h)
 struct PrescannedProgram;  // the pre-scanned lines, kept by the language layer
 
 // How the program file in use was written, so that a save gives its bytes
@@ -40,7 +41,7 @@ struct Shared {
   bool trace = false;
   bool command_mode = false;
   std::string stop_message;
-  int error_number = 0;
+  int error_number = 0;  // err::none
   int error_column = 0;
   int indent_count = 0;
   int division_mode = -1;
@@ -97,7 +98,10 @@ struct Services {
   std::function<void(Context&, int page)> show_help;
   // The user's side of an interpreter error during a run: the output screen
   // kept, the report row, the key wait and the editor at the column.
-  std::function<void(Context&)> show_error;
+  std::function<void(Context&, const LineError&)> show_error;
+  // The program's `exit`: the changed program offered for saving, the
+  // session ended.
+  std::function<void(Context&)> exit_program;
 };
 
 #ifndef TORVA_BOTH_WAYS

@@ -6,6 +6,7 @@
 #pragma once
 #include <cmath>
 
+#include "lang/errors.h"
 #include "lang/numbers.h"
 #include "pc/fault.h"
 
@@ -22,14 +23,14 @@ inline int apply_operator(char op, float left, float right, int division_mode, f
     case '*': out = single(double(right) * left); return 0;
     case '/':
       if (right == 0) {
-        if (division_mode == -1 || left != 0) return 9;
+        if (division_mode == -1 || left != 0) return err::division_by_zero;
         out = float(division_mode);
       } else {
         out = single(double(left) / right);
       }
       return 0;
     default:  // '^'
-      if (left < 0 && right != std::trunc(right)) return 28;
+      if (left < 0 && right != std::trunc(right)) return err::bad_power;
       if (left == 0 && right < 0) raise_fault(fault::kDivisionByZero);
       out = single(std::pow(double(left), double(right)));
       return 0;
@@ -52,7 +53,7 @@ inline int apply_operator(char op, float left, float right, int division_mode, f
     }
     case 4:
     case 5: {
-      if (std::fabs(x) > 1) return 10;
+      if (std::fabs(x) > 1) return err::trig_argument;
       float r;
       if (f == 4 && std::fabs(x) == 1) r = x < 0 ? -kHalfPi : kHalfPi;
       else if (f == 5 && x == 1) r = 0;
@@ -71,14 +72,14 @@ inline int apply_operator(char op, float left, float right, int division_mode, f
     }
     case 7: out = single(std::exp(x)); return 0;
     case 8:
-      if (x <= 0) return 7;
+      if (x <= 0) return err::log_argument;
       out = single(std::log(x));
       return 0;
     case 9: out = float(std::trunc(x)); return 0;
     case 10: out = std::fabs(value); return 0;
     case 11: out = x > 0 ? 1.0f : x < 0 ? -1.0f : 0.0f; return 0;
     case 12:
-      if (x < 0) return 8;
+      if (x < 0) return err::root_argument;
       out = single(std::sqrt(x));
       return 0;
     case 13: out = single(x - std::trunc(x)); return 0;

@@ -2,6 +2,7 @@
 // the shared state is written only once nothing can fail any more, so a
 // line that must run from its text finds the state as it was.
 #include "lang/prescanned_run.h"
+#include "lang/errors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -206,7 +207,7 @@ void begin_line(Shared& sh, const LinePlan& p) {
   if (!sh.stop_message.empty()) [[unlikely]]
     sh.stop_message.clear();
   sh.fill_index = sh.fill_row = sh.fill_col = 0;
-  sh.error_number = 0;
+  sh.error_number = err::none;
   sh.error_column = p.final_column;
 }
 

@@ -1,6 +1,7 @@
 // evaluate_simple: numbers, variables, "?" and "@" with + - * / on two
 // levels, scanned one character at a time with a virtual "=" at the end.
 #include "lang/simple_expression.h"
+#include "lang/errors.h"
 
 #include "core/context.h"
 #include "lang/expression_scan.h"
@@ -10,7 +11,7 @@ namespace torva {
 
 float evaluate_simple(Context& cx, std::string_view text) {
   Shared& sh = cx.sh;
-  sh.error_number = 0;
+  sh.error_number = err::none;
   float x = 0, m = 0, s = 0;
   char a = 0, o = 0;  // pending additive operator, last operator
   auto fail = [&](int n) {
@@ -24,10 +25,10 @@ float evaluate_simple(Context& cx, std::string_view text) {
       case '-': x = single(double(m) - x); break;
       case '*': x = single(double(x) * m); break;
       case '/':
-        if (x == 0) return fail(9), false;
+        if (x == 0) return fail(err::division_by_zero), false;
         x = single(double(m) / x);
         break;
-      case '=': return fail(11), false;
+      case '=': return fail(err::syntax), false;
       default: break;
     }
     return true;
@@ -42,13 +43,13 @@ float evaluate_simple(Context& cx, std::string_view text) {
         if (sh.fill_index > 0) {
           x = sh.fill_index;
         } else {
-          if (sh.fill_row == 0 || sh.fill_col == 0) return fail(3);
+          if (sh.fill_row == 0 || sh.fill_col == 0) return fail(err::unknown_symbol);
           i++;
           sh.error_column++;
           char d = i < n ? text[i] : '=';
           if (d == '1') x = sh.fill_row;
           else if (d == '2') x = sh.fill_col;
-          else return fail(3);
+          else return fail(err::unknown_symbol);
         }
         break;
       case '@': x = float(sh.executing_line); break;
@@ -85,7 +86,7 @@ float evaluate_simple(Context& cx, std::string_view text) {
         } else if (ch >= 'A' && ch <= 'Z') {
           x = cx.mem.var[ch - 64];
         } else {
-          return fail(3);
+          return fail(err::unknown_symbol);
         }
     }
   }

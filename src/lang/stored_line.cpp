@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/context.h"
+#include "lang/errors.h"
 #include "lang/line_executor.h"
 #include "lang/prescan.h"
 #include "lang/prescanned_run.h"
@@ -182,6 +183,11 @@ void run_both_ways(Context& cx, int n, const LinePlan& plan) {
     if (load_line(cx, n)) poll = execute_line_unpolled(cx);
   } catch (const Fault& f) {
     report_difference(cx, n, "a fault " + std::to_string(f.code) + " of the text run only");
+    throw;
+  } catch (const LineError&) {
+    // The plan ran to its end, so the text run should not have failed.
+    std::string d = differences(fast, Observed(cx));
+    report_difference(cx, n, "an error of the text run only" + (d.empty() ? "" : ": " + d));
     throw;
   }
   Observed text(cx);
