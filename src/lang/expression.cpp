@@ -34,16 +34,7 @@ int priority(int op) {
   }
 }
 
-constexpr uint32_t pack(const char* s) {
-  return uint32_t(uint8_t(s[0])) | uint32_t(uint8_t(s[1])) << 8 | uint32_t(uint8_t(s[2])) << 16 |
-         uint32_t(uint8_t(s[3])) << 24;
-}
-
-// Function names as written, "(" included; the index + 1 is the number.
-constexpr uint32_t kFunctions[] = {pack("SIN("), pack("COS("), pack("TAN("), pack("ASN("), pack("ACS("),
-                                   pack("ATN("), pack("EXP("), pack("LOG("), pack("INT("), pack("ABS("),
-                                   pack("SGN("), pack("SQR("), pack("FRC(")};
-constexpr uint32_t kRandom = pack("RAN#");
+constexpr uint32_t kRandom = arithmetic::pack_name("RAN#");
 
 struct Frame {
   float value;
@@ -181,9 +172,7 @@ float Evaluator::run(int start) {
             name |= uint32_t(uint8_t(c)) << (8 * k);
           }
           p += 3;
-          int found = 0;
-          for (int k = 0; k < 13 && !found; k++)
-            if (kFunctions[k] == name) found = k + 1;
+          const int found = arithmetic::function_number(name);
           after_letter = false;
           if (found) {
             function = found;

@@ -5,6 +5,7 @@
 #include "core/context.h"
 #include "lang/error_report.h"
 #include "lang/expression.h"
+#include "lang/line_scan.h"
 #include "lang/numbers.h"
 #include "lang/storage.h"
 
@@ -23,14 +24,7 @@ bool take_trailing_backslash(Context& cx) {
   return true;
 }
 
-namespace {
-// 1-based column of the first `ch` at or after column `from`, or 0.
-size_t find_from(const std::string& line, char ch, size_t from) {
-  if (from < 1) from = 1;
-  size_t at = line.find(ch, from - 1);
-  return at == std::string::npos ? 0 : at + 1;
-}
-}  // namespace
+using line_scan::find_from;
 
 bool read_expression(Context& cx, float& value) {
   const std::string& line = cx.sh.line;

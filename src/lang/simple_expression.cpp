@@ -1,9 +1,10 @@
 // evaluate_simple: numbers, variables, "?" and "@" with + - * / on two
 // levels, scanned one character at a time with a virtual "=" at the end.
 #include "lang/simple_expression.h"
-#include "lang/errors.h"
 
 #include "core/context.h"
+#include "lang/arithmetic.h"
+#include "lang/errors.h"
 #include "lang/expression_scan.h"
 #include "lang/numbers.h"
 
@@ -21,9 +22,9 @@ float evaluate_simple(Context& cx, std::string_view text) {
   // Resolves the last operator o into x; false on an error already set.
   auto resolve = [&]() {
     switch (o) {
-      case '+': x = single(double(x) + m); break;
-      case '-': x = single(double(m) - x); break;
-      case '*': x = single(double(x) * m); break;
+      case '+':
+      case '-':
+      case '*': x = single(arithmetic::basic_exact(o, m, x)); break;
       case '/':
         if (x == 0) return fail(err::division_by_zero), false;
         x = single(double(m) / x);
@@ -70,8 +71,7 @@ float evaluate_simple(Context& cx, std::string_view text) {
         if (!resolve()) return x;
         m = s;
         s = 0;
-        if (a == '+') x = single(double(x) + m);
-        else if (a == '-') x = single(double(m) - x);
+        if (a == '+' || a == '-') x = single(arithmetic::basic_exact(a, m, x));
         m = x;
         a = 0;
         o = ch;
