@@ -30,16 +30,14 @@ struct ProgramFileForm {
   bool operator==(const ProgramFileForm&) const = default;
 };
 
-// Shared values through which the shell, interpreter, editor and dialogs talk.
-struct Shared {
-  ProgramStore program;
-  std::string line;           // the line buffer
+// The shared values that a program line can change, as one value: the proof
+// mode takes it before a line and compares it whole afterwards, so a value
+// added here is compared too.
+struct RunState {
   size_t operand_cursor = 0;  // 1-based column where a command's next operand starts
-
   int current_line = 0;
   int executing_line = 0;
   bool trace = false;
-  bool command_mode = false;
   std::string stop_message;
   int error_number = 0;  // err::none
   int error_column = 0;
@@ -52,8 +50,16 @@ struct Shared {
   int editor_status = 0;
   int continue_line = 0;
   int modified = 0;
-  bool editing = false;  // the editor is open: its changes are in the store already
   bool temp_screen_files = false;
+  bool operator==(const RunState&) const = default;
+};
+
+// Shared values through which the shell, interpreter, editor and dialogs talk.
+struct Shared : RunState {
+  ProgramStore program;
+  std::string line;  // the line buffer
+  bool command_mode = false;
+  bool editing = false;  // the editor is open: its changes are in the store already
   float start_mode = 0;
   float memory_budget = 0;
 
@@ -78,6 +84,7 @@ struct Graphics {
   float drawing_colour = 7;
   float background_colour = 0;
   std::array<uint32_t, 16> palette{};
+  bool operator==(const Graphics&) const = default;
 };
 
 // Output screen snapshot of the text screen (rows 1..25, cols 1..80).
