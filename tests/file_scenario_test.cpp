@@ -21,7 +21,7 @@ std::string demo_program() {
 }
 
 std::string saved_demo() {
-  return ru("list 'загружено'") + "\r\n!" + std::string(74, 'x') + "\r\n!yyyy\r\nvvod $1\r\n";
+  return ru("list 'загружено'") + "\r\n\r\n\r\n!" + std::string(74, 'x') + "\r\n!yyyy\r\nvvod $1\r\n";
 }
 
 TEST(FileSessions, SaveUnderANewNameWithF2) {
@@ -32,7 +32,7 @@ TEST(FileSessions, SaveUnderANewNameWithF2) {
   ASSERT_TRUE(s.exists("NEW.mrt"));
   const std::string bytes = s.read("NEW.mrt");
   EXPECT_EQ(bytes, saved_demo());
-  EXPECT_EQ(bytes.find("\r\n\r\n"), std::string::npos) << "no empty lines";
+  EXPECT_EQ(bytes.find("\r\n\r\n\r\n!"), bytes.find("\r\n")) << "the empty lines 2 and 3 kept";
   EXPECT_EQ(bytes.find(" \r\n"), std::string::npos) << "no trailing blanks";
   EXPECT_EQ(s.read("prog.mrt"), demo_program()) << "the loaded file is left alone";
 }
