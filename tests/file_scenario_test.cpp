@@ -123,6 +123,18 @@ TEST(FileSessions, AFailedSaveIsToldAndTheProgramGoesOn) {
   }
 }
 
+// The editor discards the keys already waiting when it opens, those typed
+// ahead of the start-up included; a key typed once it waits is kept.
+TEST(FileSessions, KeysTypedAheadOfTheEditorAreDiscardedWhenItOpens) {
+  Session s;
+  s.write("Prog.mrt", "A=1\r\n");
+  for (const char* keys : {"<Now>x", "<Now>x<Now>y"}) {
+    auto r = s.run(std::string(keys) + "q", {"/E", "PROG"});
+    ASSERT_TRUE(r.has_dump) << r.err;
+    EXPECT_EQ(r.dump.cells(1, 3, 1, 10), "  1│qA=1  ") << keys << "\n" << r.dump.text(1);
+  }
+}
+
 TEST(FileSessions, EditFromTheCommandLineAndSaveAtTheExit) {
   Session s;
   s.write("Prog.mrt", demo_program());
