@@ -11,7 +11,7 @@ root=$(pwd)  # the targets work in a scratch folder: every path they get is abso
 seconds=${1:-20}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(line expression key_script terminal_keys program_file help_file)
+[ ${#targets[@]} -gt 0 ] || targets=(line expression key_script terminal_keys program_file help_file home_folder)
 build=$root/build-fuzz
 # The targets' scratch folders: one a finding aborted stays here, not in /tmp.
 export TMPDIR=$build/tmp
