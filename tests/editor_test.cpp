@@ -813,5 +813,83 @@ TEST_F(Editor, TheShellsEditorPosition) {
   EXPECT_EQ(cx.sh.continue_line, 14);  // only Ctrl+F10 moves it
 }
 
+// Each kind of change is taken back by Ctrl+Z, with the cursor where the
+// change was, and made again by Ctrl+Shift+Z.
+TEST_F(Editor, UndoAndRedoEveryKindOfChange) {
+  struct Case {
+    const char* name;
+    const char* keys;  // the change, typed at line 3 column 3
+    int col_after_undo;
+  } const cases[] = {
+      {"typing", "xyz", 3},      {"backspace", "<Bksp>", 3},    {"del", "<Del>", 3},
+      {"tab", "<Tab>", 3},       {"ctrl+y", "<Ctrl+Y>", 3},     {"ctrl+v", "<Ctrl+V>", 3},
+      {"ctrl+p", "<Ctrl+P>", 3}, {"alt keyword", "<Alt+E>", 3},
+  };
+  for (const Case& c : cases) {
+    auto fresh = [&] {
+      for (int n = 1; n <= kProgramLines; ++n) set(n, n <= 25 || n == 1000 ? "line" + std::to_string(n) : "");
+      line = 3;
+      column = 3;
+    };
+    // Ctrl+C remembers line 5 first, for Ctrl+P; it changes nothing.
+    const std::string prefix = "<Down><Down><Ctrl+C><Up><Up>";
+    fresh();
+    ProgramStore before = cx.sh.program;
+    ASSERT_EQ(run(prefix + c.keys + "<F10>"), -1) << c.name;
+    ProgramStore changed = cx.sh.program;
+    ASSERT_FALSE(changed == before) << c.name;
+
+    fresh();
+    ASSERT_EQ(run(prefix + c.keys + "<Ctrl+Z><F10>"), -1) << c.name;
+    EXPECT_TRUE(cx.sh.program == before) << c.name;
+    EXPECT_EQ(line, 3) << c.name;
+    EXPECT_EQ(column, c.col_after_undo) << c.name;
+
+    fresh();
+    ASSERT_EQ(run(prefix + c.keys + "<Ctrl+Z><Ctrl+Shift+Z><F10>"), -1) << c.name;
+    EXPECT_TRUE(cx.sh.program == changed) << c.name;
+  }
+  EXPECT_EQ(error_tones(), 0u);
+}
+
+TEST_F(Editor, UndoTakesBackARunOfTypingAtOnceAndRedoIsLostByANewChange) {
+  set(1, "");
+  EXPECT_EQ(run("abc<Home>d<Ctrl+Z><F10>"), -1);
+  EXPECT_EQ(prog(1), "abc");
+  EXPECT_EQ(column, 1);
+  EXPECT_EQ(run("<Ctrl+Z><F10>"), -1);  // the history outlives leaving the editor
+  EXPECT_EQ(prog(1), "");
+  EXPECT_EQ(error_tones(), 0u);
+  EXPECT_EQ(run("q<Ctrl+Shift+Z><F10>"), -1);  // nothing to redo after a new change
+  EXPECT_EQ(prog(1), "q");
+  EXPECT_EQ(error_tones(), 1u);
+}
+
+TEST_F(Editor, UndoGoesBackAtLeast200Steps) {
+  for (int n = 1; n <= 300; ++n) set(n, "l" + std::to_string(n));
+  ProgramStore before = cx.sh.program;
+  std::string keys;
+  for (int i = 0; i < 150; ++i) keys += "<Ctrl+V>x<Down>";  // 300 steps, none joining
+  EXPECT_EQ(run(keys + "<F10>"), -1);
+  EXPECT_EQ(prog(1), "x");
+  std::string back;
+  for (int i = 0; i < 300; ++i) back += "<Ctrl+Z>";
+  EXPECT_EQ(run(back + "<F10>"), -1);
+  EXPECT_TRUE(cx.sh.program == before);
+  EXPECT_EQ(line, 1);
+  EXPECT_EQ(error_tones(), 0u);
+  EXPECT_EQ(run("<Ctrl+Z><F10>"), -1);  // nothing left: the tone, no change
+  EXPECT_EQ(error_tones(), 1u);
+}
+
+TEST_F(Editor, AProgramChangedOutsideTheEditorStartsANewHistory) {
+  EXPECT_EQ(run("abc<F10>"), -1);
+  set(7, "loaded");  // as a load or a new program does
+  EXPECT_EQ(run("<Ctrl+Z><F10>"), -1);
+  EXPECT_EQ(prog(1), "abc");
+  EXPECT_EQ(prog(7), "loaded");
+  EXPECT_EQ(error_tones(), 1u);
+}
+
 }  // namespace
 }  // namespace torva

@@ -42,7 +42,18 @@ void wait_a_second(Context& cx) {
   }
 }
 
-void insert_text(State& s, const std::string& text) {
+void go_to_line(State& s, int number) {
+  s.page = (number - 1) / kPageRows;
+  s.row = number % kPageRows == 0 ? kPageRows : number % kPageRows;
+}
+
+// Every change of the store is one step of the undo history.
+void begin_change(State& s) { s.cx.edit_history.begin(s.cursor()); }
+void end_change(State& s, EditHistory::Kind kind = EditHistory::Kind::kOther) {
+  s.cx.edit_history.commit(s.cx.sh.program, s.cursor(), kind);
+}
+
+void insert_text(State& s, const std::string& text, EditHistory::Kind kind = EditHistory::Kind::kOther) {
   const std::string& l = s.line();
   if (s.col >= 77 - int(text.size())) {
     error_tone(s.cx);
@@ -50,14 +61,24 @@ void insert_text(State& s, const std::string& text) {
   }
   std::string edited = l.substr(0, size_t(s.col - 1)) + text + l.substr(size_t(s.col - 1));
   if (edited.size() > size_t(kWidth)) edited.resize(size_t(kWidth));
+  begin_change(s);
   s.set_line(std::move(edited));
   s.col += int(text.size());
+  end_change(s, kind);
   draw_current_line(s);
 }
 
-void go_to_line(State& s, int number) {
-  s.page = (number - 1) / kPageRows;
-  s.row = number % kPageRows == 0 ? kPageRows : number % kPageRows;
+// Undo or redo: the store as it was, the cursor where the change was made.
+void replay(State& s, bool undo) {
+  EditCursor at;
+  EditHistory& h = s.cx.edit_history;
+  if (!(undo ? h.undo(s.cx.sh.program, at) : h.redo(s.cx.sh.program, at))) {
+    error_tone(s.cx);
+    return;
+  }
+  go_to_line(s, at.line);
+  s.col = at.col;
+  s.redraw = true;
 }
 
 void search(State& s) {
@@ -130,18 +151,27 @@ void character_key(State& s, uint8_t c) {
       if (s.col > 1) {
         std::string edited = l;
         edited.erase(size_t(s.col - 2), 1);
+        begin_change(s);
         s.set_line(std::move(edited));
         --s.col;
+        end_change(s);
         draw_current_line(s);
       }
       return;
     case 22:  // Ctrl+V: an empty line at the cursor, line 1000 is lost
-      s.cx.sh.program.insert(s.line_number());
+      begin_change(s);
+      s.cx.edit_history.insert(s.cx.sh.program, s.line_number());
+      end_change(s);
       s.redraw = true;
       return;
     case 25:  // Ctrl+Y: delete the line, the rest moves up
-      s.cx.sh.program.erase(s.line_number());
+      begin_change(s);
+      s.cx.edit_history.erase(s.cx.sh.program, s.line_number());
+      end_change(s);
       s.redraw = true;
+      return;
+    case 26:  // Ctrl+Z
+      replay(s, true);
       return;
     case 3:  // Ctrl+C
       s.clipboard = l;
@@ -151,8 +181,10 @@ void character_key(State& s, uint8_t c) {
         error_tone(s.cx);
         return;
       }
-      s.cx.sh.program.insert(s.line_number());
+      begin_change(s);
+      s.cx.edit_history.insert(s.cx.sh.program, s.line_number());
       s.set_line(s.clipboard);
+      end_change(s);
       s.redraw = true;
       return;
     case keycode::kTab: insert_text(s, "     "); return;
@@ -161,7 +193,7 @@ void character_key(State& s, uint8_t c) {
         error_tone(s.cx);
         return;
       }
-      insert_text(s, std::string(1, char(c)));
+      insert_text(s, std::string(1, char(c)), EditHistory::Kind::kTyping);
   }
 }
 
@@ -204,7 +236,9 @@ std::optional<int> extended_key(State& s, const Args& a, uint8_t code) {
         if (size_t(s.col - 1) < s.line().size()) {
           std::string edited = s.line();
           edited.erase(size_t(s.col - 1), 1);
+          begin_change(s);
           s.set_line(std::move(edited));
+          end_change(s);
         }
         draw_current_line(s);
       }
@@ -229,6 +263,7 @@ std::optional<int> extended_key(State& s, const Args& a, uint8_t code) {
       run_calculator(cx, 1, 64, 1, 3);
       draw_title(s);
       break;
+    case scan::kRedo: replay(s, false); break;
     case scan::kF10:
     case scan::kCtrlF10: {
       a.line = s.line_number();
@@ -293,6 +328,7 @@ int edit_program(Context& cx, int& line, int& column, int& marked, const std::st
   int refusal = start_check(cx, line, column, title);
   if (refusal >= 0) return refusal;
 
+  cx.edit_history.follow(cx.sh.program);
   State s{cx, title, marked};
   go_to_line(s, line);
   s.col = std::min(column, kWidth + 1);

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/edit_history.h"
+
 namespace torva {
 struct Context;
 
@@ -33,8 +35,9 @@ struct State {
   std::string search;
 
   int line_number() const { return page * kPageRows + row; }
+  EditCursor cursor() const { return EditCursor{line_number(), col}; }
   const std::string& line() const;  // the cursor's line in the store
-  void set_line(std::string text);
+  void set_line(std::string text);  // within a change of the undo history
 };
 
 // Drawing, all by cells so that nothing ever scrolls.

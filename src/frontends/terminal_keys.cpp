@@ -85,6 +85,10 @@ void char_key(char32_t cp, Mods m, std::vector<Key>& out) {
       if (s) out.push_back(Key::ext(s));
       return;
     }
+    if (m.ctrl && m.shift) {
+      if (std::optional<Key> k = ctrl_shift_letter(upper)) out.push_back(*k);
+      return;
+    }
     if (m.ctrl) {
       if (upper >= 'A' && upper <= 'Z') out.push_back(Key::ch(uint8_t(upper - 'A' + 1)));
       else if (cp == '@' || cp == ' ' || cp == '2') out.push_back(Key::ext(kCtrlAt));
