@@ -13,6 +13,7 @@
 #include "core/context.h"
 #include "editor/editor.h"
 #include "frontends/headless_frontend.h"
+#include "host/host_files.h"
 #include "lang/memory.h"
 #include "lang/numbers.h"
 #include "pc/cp866.h"
@@ -154,8 +155,8 @@ TEST_F(Editor, LayoutOfEveryRow) {
   }
 
   const char* help[3] = {
-      "  <BkSp>, <Tab>, <Del>, <Home>, <End>, <PgUp>, <PgDn>, стрелки  -  стандартные  ",
-      "<F1>-помощь  <F7>-поиск  <Alt><F7>-повтор.  <F8>-время  <F9>-кальк.  <F10>-выход",
+      "<BkSp>,<Tab>,<Del>,<Home>,<End>,<PgUp>,<PgDn>,стрелки ^Z-отмена ^Shift+Z-возврат",
+      "<F1>-помощь ^F1-о слове <F7>,<Alt><F7>-поиск <F8>-время <F9>-кальк. <F10>-выход ",
       "строка: ^Y -удалить, ^V -вставить, ^C -запомнить, ^P -копировать, <Enter>-след. ",
   };
   for (int i = 0; i < 3; ++i) {
@@ -889,6 +890,30 @@ TEST_F(Editor, AProgramChangedOutsideTheEditorStartsANewHistory) {
   EXPECT_EQ(prog(1), "abc");
   EXPECT_EQ(prog(7), "loaded");
   EXPECT_EQ(error_tones(), 1u);
+}
+
+// Ctrl+F1 opens the help at the line that explains the word under the cursor.
+TEST_F(Editor, ContextHelpOpensAtTheWordsSection) {
+  help_file = dos_path_of_host(std::string(TORVA_SOURCE_DIR) + "/data/TORVA.HLP");
+  help_lines = 999;
+  struct Case {
+    const char* text;
+    int col;
+    const char* shown;  // the start of the help's top line
+  } const cases[] = {{"esli A == 1; @x", 2, "esli N1"}, {"  sort A", 5, "sort"}, {"X=&SQR(Y)", 4, "&SQR(x)"}};
+  for (const Case& c : cases) {
+    set(1, c.text);
+    line = 1;
+    column = c.col;
+    cx.help_top = 0;
+    ASSERT_EQ(run("<Ctrl+F1><Esc><F10>"), -1) << c.text;
+    const Shot& in_help = fe.waits.at(1);
+    EXPECT_EQ(in_help.shown, 2) << c.text;
+    std::string top = cells(in_help.page, 1, 6, 70);
+    top.erase(0, top.find_first_not_of(' '));
+    EXPECT_EQ(top.substr(0, std::string(c.shown).size()), c.shown) << c.text;
+    EXPECT_EQ(last().shown, 1);  // the editor's page again
+  }
 }
 
 }  // namespace

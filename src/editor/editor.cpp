@@ -10,6 +10,7 @@
 #include "core/context.h"
 #include "editor/calculator.h"
 #include "editor/editor_state.h"
+#include "files/help_text.h"
 #include "files/help_viewer.h"
 #include "lang/keywords.h"
 #include "lang/memory.h"
@@ -244,7 +245,9 @@ std::optional<int> extended_key(State& s, const Args& a, uint8_t code) {
       }
       break;
     case scan::kF1:
-      show_help(cx, a.help_file, a.help_lines, a.help_page);
+    case scan::kCtrlF1:  // at the section of the word under the cursor
+      show_help(cx, a.help_file, a.help_lines, a.help_page,
+                code == scan::kCtrlF1 ? word_at(s.line(), s.col) : std::string());
       select_page(cx, a.editor_page);
       break;
     case scan::kF7:
