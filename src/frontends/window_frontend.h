@@ -32,6 +32,14 @@ struct ViewBox {
 };
 ViewBox view_box(int window_w, int window_h, int pic_w, int pic_h);
 
+// The scale a window opens at: the largest whole multiple of the 4:3 text
+// picture (720x540) that, with the window's frame, fits the desktop's
+// usable area; at most `most` (0: no limit), and 1 when not even that fits.
+int fit_scale(int usable_w, int usable_h, int frame_w, int frame_h, int most);
+
+// The largest 4:3 size inside w x h, for a window being resized.
+void four_by_three(int& w, int& h);
+
 class WindowView;  // the window's thread and what it owns
 
 class WindowFrontend final : public Frontend {

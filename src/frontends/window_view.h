@@ -51,6 +51,7 @@ class WindowView {
   void take_frame();
   void render();
   void toggle_fullscreen();
+  void keep_four_by_three(int w, int h);
 
   WindowFrontend::Inbox& inbox_;
   std::thread thread_;
@@ -84,6 +85,10 @@ class WindowView {
   bool stale_ = true;              // the window needs drawing
   bool swallow_text_ = false;      // the key just handled also sends text that is not ours
   bool running_ = true;
+  int sized_w_ = 0, sized_h_ = 0;  // the window's size as we last set it
+  struct {
+    int x = 0, y = 0, w = 0, h = 0;
+  } windowed_;  // where the window stood before fullscreen
 };
 
 }  // namespace torva
