@@ -126,7 +126,8 @@ kill $pid; wait $pid
               std::string::npos)
         << screen << ": " << s.read("drive.out") << s.read("torva.out");
     // Back from fullscreen and resized by hand: the largest 4:3 inside.
-    EXPECT_NE(s.read("drive.out").find("resized 800x600"), std::string::npos) << screen << s.read("drive.out");
+    EXPECT_NE(s.read("drive.out").find("resized 800x600"), std::string::npos)
+        << screen << s.read("drive.out");
     for (const char* name : {"window", "fullscreen"}) {
       const std::string dump = s.read(std::string(name) + ".xwd");
       std::system(
