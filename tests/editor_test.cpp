@@ -75,7 +75,9 @@ class Editor : public ::testing::Test {
   // Runs the editor on the script; its status, or kNoKeysLeft.
   int run(std::string_view script) {
     std::function<void(Machine&)> hook = fe.at_wait;
+    const std::string clipboard = fe.clipboard_text();  // the desktop's outlives a session
     fe = ProbeFrontend(parse_key_script(script));
+    fe.set_clipboard_text(clipboard);
     fe.set_start_time(start_time);
     fe.at_wait = hook;
     fe.attach(pc);
@@ -914,6 +916,53 @@ TEST_F(Editor, ContextHelpOpensAtTheWordsSection) {
     EXPECT_EQ(top.substr(0, std::string(c.shown).size()), c.shown) << c.text;
     EXPECT_EQ(last().shown, 1);  // the editor's page again
   }
+}
+
+TEST_F(Editor, PasteFromTheDesktop) {
+  // Text without a line end goes in at the cursor; Russian letters arrive in CP866.
+  set(1, "list ''");
+  column = 7;
+  fe.set_clipboard_text("Привет");
+  EXPECT_EQ(run("<Shift+Ins><F10>"), -1);
+  EXPECT_EQ(cp866_to_utf8(prog(1)), "list 'Привет'");
+  EXPECT_EQ(column, 13);
+  // Several lines become program lines at the cursor's line; one undo step.
+  for (int n = 1; n <= kProgramLines; ++n) set(n, n == 1000 ? "last" : "L" + std::to_string(n));
+  line = 2;
+  column = 3;
+  fe.set_clipboard_text("A=1\r\n\tlist A\r\n");
+  EXPECT_EQ(run("<Ctrl+Shift+V><F10>"), -1);
+  EXPECT_EQ(prog(1), "L1");
+  EXPECT_EQ(prog(2), "A=1");
+  EXPECT_EQ(prog(3), "     list A");
+  EXPECT_EQ(prog(4), "L2");
+  EXPECT_EQ(prog(1000), "L998");  // pushed out as by Ctrl+V
+  EXPECT_EQ(line, 2);
+  EXPECT_EQ(column, 1);
+  EXPECT_EQ(run("<Ctrl+Z><F10>"), -1);
+  EXPECT_EQ(prog(2), "L2");
+  EXPECT_EQ(prog(1000), "last");
+  EXPECT_EQ(column, 3);
+  EXPECT_EQ(error_tones(), 0u);
+}
+
+TEST_F(Editor, APasteCountsWhatCp866LacksOnTheTitleRowUntilTheNextKey) {
+  fe.set_clipboard_text("x=1 € y");
+  EXPECT_EQ(run("<Shift+Ins><End><F10>"), -1);
+  EXPECT_EQ(prog(1), "x=1 ? y");
+  ASSERT_EQ(fe.waits.size(), 3u);
+  EXPECT_EQ(row_of(fe.waits[1].page, 1), " заменено на ?: 1");
+  EXPECT_EQ(attr_of(fe.waits[1].page, 1, 1), 0x4E);
+  EXPECT_EQ(row_of(fe.waits[2].page, 1), "Редактируется файл `ПРОБА.MRT`");
+}
+
+TEST_F(Editor, CtrlCAlsoPutsTheLineOnTheDesktop) {
+  set(1, ru("печать 'Ёж'"));
+  EXPECT_EQ(run("<Ctrl+C><F10>"), -1);
+  EXPECT_EQ(fe.clipboard_text(), "печать 'Ёж'");
+  fe.set_clipboard_text("");
+  EXPECT_EQ(run("<Shift+Ins><F10>"), -1);  // nothing to paste: the tone
+  EXPECT_EQ(error_tones(), 1u);
 }
 
 }  // namespace

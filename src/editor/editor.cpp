@@ -16,6 +16,7 @@
 #include "lang/memory.h"
 #include "pc/cp866.h"
 #include "ui/input_line.h"
+#include "ui/pasted_text.h"
 
 namespace torva {
 
@@ -67,6 +68,45 @@ void insert_text(State& s, const std::string& text, EditHistory::Kind kind = Edi
   s.col += int(text.size());
   end_change(s, kind);
   draw_current_line(s);
+}
+
+// A paste from the desktop: text without a line end goes in at the cursor
+// as typing would (what passes column 75 is lost); several lines become
+// program lines inserted at the cursor's line as Ctrl+V inserts them. One
+// step of the history either way. Characters CP866 lacks are counted on the
+// title row until the next key.
+void paste(State& s) {
+  PastedText p = paste_from_host(s.cx);
+  if (p.lines.empty()) {
+    error_tone(s.cx);
+    return;
+  }
+  ProgramStore& store = s.cx.sh.program;
+  begin_change(s);
+  if (p.lines.size() == 1) {
+    const std::string& l = s.line();
+    const size_t at = std::min(size_t(s.col - 1), l.size());
+    std::string edited = l.substr(0, at) + p.lines[0] + l.substr(at);
+    if (edited.size() > size_t(kWidth)) edited.resize(size_t(kWidth));
+    s.set_line(std::move(edited));
+    s.col = std::min(int(at + p.lines[0].size()) + 1, kWidth + 1);
+  } else {
+    const int first = s.line_number();
+    for (size_t i = 0; i < p.lines.size() && first + int(i) <= kProgramLines; ++i) {
+      std::string text = std::move(p.lines[i]);
+      if (text.size() > size_t(kWidth)) text.resize(size_t(kWidth));
+      s.cx.edit_history.insert(store, first + int(i));
+      s.cx.edit_history.set(store, first + int(i), std::move(text));
+    }
+    s.col = 1;
+  }
+  end_change(s);
+  s.redraw = true;
+  if (p.missing > 0) {
+    fill(s.cx, 1, 1, kTitleWidth, kRefusalAttr);
+    put_text(s.cx, 1, 2, missing_notice(p.missing), kRefusalAttr);
+    s.title_stale = true;
+  }
 }
 
 // Undo or redo: the store as it was, the cursor where the change was made.
@@ -174,8 +214,9 @@ void character_key(State& s, uint8_t c) {
     case 26:  // Ctrl+Z
       replay(s, true);
       return;
-    case 3:  // Ctrl+C
+    case 3:  // Ctrl+C, the desktop's clipboard too
       s.clipboard = l;
+      s.cx.pc.set_host_clipboard(cp866_text_to_utf8(l));
       return;
     case 16:  // Ctrl+P
       if (s.clipboard.empty()) {
@@ -267,6 +308,7 @@ std::optional<int> extended_key(State& s, const Args& a, uint8_t code) {
       draw_title(s);
       break;
     case scan::kRedo: replay(s, false); break;
+    case scan::kPaste: paste(s); break;
     case scan::kF10:
     case scan::kCtrlF10: {
       a.line = s.line_number();
@@ -357,6 +399,10 @@ int edit_program(Context& cx, int& line, int& column, int& marked, const std::st
     t.locate(s.row + 2, s.col + 4);
     t.set_cursor_visible(true);
     const Key k = cx.pc.wait_key();
+    if (s.title_stale) {  // a paste's message stays until the next key
+      s.title_stale = false;
+      draw_title(s);
+    }
     if (!k.extended()) {
       character_key(s, k.code);
       continue;

@@ -31,6 +31,7 @@ struct State {
   int marked;
   int page = 0, row = 1, col = 1;  // P, R, X
   bool redraw = true;
+  bool title_stale = false;  // row 1 holds a message: the title comes back at the next key
   std::string clipboard;
   std::string search;
 

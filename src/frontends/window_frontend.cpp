@@ -199,6 +199,12 @@ void WindowFrontend::finish(Machine& pc, int status) {
   view_->hide();
 }
 
+std::string WindowFrontend::clipboard_text() { return finished_ ? std::string() : view_->clipboard_text(); }
+
+void WindowFrontend::set_clipboard_text(const std::string& utf8) {
+  if (!finished_) view_->set_clipboard_text(utf8);
+}
+
 bool WindowFrontend::fullscreen() const { return view_->fullscreen(); }
 
 std::vector<uint32_t> WindowFrontend::read_frame(int& w, int& h) { return view_->read_frame(w, h); }

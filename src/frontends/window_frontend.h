@@ -58,6 +58,8 @@ class WindowFrontend final : public Frontend {
   void tone(int freq, int ticks) override;
   void bell() override;
   void finish(Machine& pc, int status) override;
+  std::string clipboard_text() override;
+  void set_clipboard_text(const std::string& utf8) override;
 
   bool fullscreen() const;
   // What the window shows once everything handed over is drawn: 0xRRGGBB,

@@ -19,6 +19,12 @@ struct WindowView::ReadRequest {
   int w = 0, h = 0;
 };
 
+struct WindowView::ClipboardRequest {
+  bool set = false;
+  std::string text;
+  std::promise<void> done;
+};
+
 WindowView::~WindowView() {
   if (!thread_.joinable()) return;
   post(kStop);
@@ -214,6 +220,17 @@ void WindowView::handle(const SDL_Event& e) {
         SDL_HideWindow(window_);
         break;
       case kStop: running_ = false; break;
+      case kClipboard: {
+        auto* req = static_cast<ClipboardRequest*>(e.user.data1);
+        if (req->set) {
+          SDL_SetClipboardText(req->text.c_str());
+        } else if (char* text = SDL_GetClipboardText()) {
+          req->text = text;
+          SDL_free(text);
+        }
+        req->done.set_value();
+        break;
+      }
     }
     return;
   }
@@ -351,6 +368,23 @@ void WindowView::render() {
     }
   }
   SDL_RenderPresent(renderer_);
+}
+
+std::string WindowView::clipboard_text() {
+  ClipboardRequest req;
+  auto done = req.done.get_future();
+  post(kClipboard, &req);
+  done.wait();
+  return req.text;
+}
+
+void WindowView::set_clipboard_text(const std::string& utf8) {
+  ClipboardRequest req;
+  req.set = true;
+  req.text = utf8;
+  auto done = req.done.get_future();
+  post(kClipboard, &req);
+  done.wait();
 }
 
 std::vector<uint32_t> WindowView::read_frame(int& w, int& h) {

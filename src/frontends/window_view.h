@@ -37,12 +37,18 @@ class WindowView {
   void sync();
   void hide();
 
+  // The desktop's clipboard, asked on the window's thread (X11 answers
+  // there); UTF-8.
+  std::string clipboard_text();
+  void set_clipboard_text(const std::string& utf8);
+
   bool fullscreen() const { return fullscreen_; }
   ViewBox box() const;
 
  private:
-  enum Request { kFrame = 1, kRead, kHide, kStop };
+  enum Request { kFrame = 1, kRead, kHide, kStop, kClipboard };
   struct ReadRequest;
+  struct ClipboardRequest;
   void post(Request r, void* data = nullptr) const;
   void run(int scale);
   bool create(int scale);

@@ -2,7 +2,6 @@
 // Alt, for frontends that see the host's keys and modifiers.
 #pragma once
 #include <cstdint>
-#include <optional>
 
 #include "pc/key.h"
 
@@ -37,12 +36,13 @@ struct KeyMods {
   bool shift = false, alt = false, ctrl = false;
 };
 
-// The keys a frontend makes of Ctrl+Shift with a letter: redo and paste,
-// which the PC keyboard had no code for; nothing for the other letters.
-inline std::optional<Key> ctrl_shift_letter(char upper) {
+// The key a frontend makes of Ctrl+Shift with a letter ('A'..'Z'): redo
+// and paste, which the PC keyboard had no code for; Ctrl with the letter,
+// as the BIOS gave it, for the others.
+inline Key ctrl_shift_letter(char upper) {
   if (upper == 'Z') return Key::ext(scan::kRedo);
   if (upper == 'V') return Key::ext(scan::kPaste);
-  return std::nullopt;
+  return Key::ch(uint8_t(upper - 'A' + 1));
 }
 
 // The BIOS looks at Alt first, then Ctrl, then Shift. Shift+Ins pastes from
