@@ -25,7 +25,7 @@ ROOMS = {
     "grader": ["frontends", "host", "pc"],
 }
 # main.cpp puts the rooms together and may use any of them.
-GENERATED = {"font_data.inc", "home_sizes.h"}
+GENERATED = {"font_data.inc", "home_sizes.h", "build_info.h"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 

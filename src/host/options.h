@@ -24,6 +24,8 @@ struct PlatformOptions {
   bool confine_files = false;         // the program's files stay in the working folder
   bool refuse_host_commands = false;  // dosc refused
   bool help = false;
+  bool version = false;
+  std::string home;    // --home=: the program's home chosen on purpose, "" = none
   bool centre = true;  // terminal: centre the screen, else top-left
   int scale = 0;       // window: starting scale, 0 = what fits the display
   bool mute = false;   // no sound

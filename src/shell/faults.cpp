@@ -4,19 +4,23 @@
 
 #include "commands/screen_preservation.h"
 #include "core/context.h"
-#include "lang/error_report.h"
 #include "lang/fault_text.h"
-#include "lang/session_exit.h"
 #include "pc/console.h"
 #include "pc/fault.h"
+#include "shell/error_display.h"
 #include "shell/run_control.h"
 #include "shell/run_record.h"
+#include "shell/session_exit.h"
+#include "ui/report_row.h"
 
 namespace torva {
 
 namespace {
 
-bool terminal(int code) { return code == 7 || code == 14 || code == 15 || code == 51; }
+bool terminal(int code) {
+  return code == fault::kOutOfMemory || code == fault::kOutOfStringSpace || code == fault::kStringTooLong ||
+         code == fault::kInternal;
+}
 
 // A fault while a fault is being handled: nothing more can be trusted, so
 // the session ends without a word.
@@ -25,7 +29,7 @@ bool terminal(int code) { return code == 7 || code == 14 || code == 15 || code =
 void report_at_line(Context& cx, int code) {
   Shared& sh = cx.sh;
   // Noted before the tone, which takes time a time limit may end the run in.
-  const bool in_run = note_run_error(cx, code);
+  const bool in_run = note_run_error(cx, run_error_of_fault(cx, code));
   cx.pc.tone(111, 22);
   close_program_files(cx);
   // A graphics screen whose band files cannot be written (a folder without
@@ -58,7 +62,7 @@ void report_at_line(Context& cx, int code) {
 void handle(Context& cx, int code) {
   cx.sh.stop_message = fault_text(code);
   if (terminal(code)) {
-    const bool in_run = note_run_error(cx, code);
+    const bool in_run = note_run_error(cx, run_error_of_fault(cx, code));
     Console(cx.pc).print(cx.sh.stop_message);
     if (in_run) keep_last_screen(cx);
     cx.pc.bell();

@@ -59,18 +59,22 @@ void end_run_record(Context& cx, RunEnd end) {
   keep_last_screen(cx);
 }
 
-RunError run_error_of(const Context& cx) {
+RunError run_error_of(const Context& cx, const LineError& e) {
   const Shared& sh = cx.sh;
-  return RunError{sh.error_number, sh.stop_message, sh.executing_line, sh.error_column + sh.indent_count};
+  return RunError{e.number, e.message, sh.executing_line, e.column + sh.indent_count};
 }
 
-bool note_run_error(Context& cx, int number) {
+RunError run_error_of_fault(const Context& cx, int code) {
+  const Shared& sh = cx.sh;
+  return RunError{code, sh.stop_message, sh.executing_line, sh.error_column + sh.indent_count};
+}
+
+bool note_run_error(Context& cx, const RunError& e) {
   RunRecord& r = cx.run;
   if (r.end != RunEnd::running) return false;
   close_transcript(cx);
-  RunError e = run_error_of(cx);
-  r.end = number == -1 ? RunEnd::interrupted : RunEnd::error;
-  r.error_number = number;
+  r.end = e.number == err::interrupted ? RunEnd::interrupted : RunEnd::error;
+  r.error_number = e.number;
   r.error_message = e.message;
   r.error_line = e.line;
   r.error_column = e.column;

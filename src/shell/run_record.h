@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/run_record.h"
+#include "lang/errors.h"
 
 namespace torva {
 struct Context;
@@ -15,21 +16,24 @@ void begin_run_record(Context& cx, bool from_line_1);
 // and the screen is kept. Nothing happens unless a run is going on.
 void end_run_record(Context& cx, RunEnd end);
 
-// An error report of the run (an interpreter error or a fault with this
-// number) is about to be written: the error is noted and the transcript
-// closed before the report row covers a line. False when no run was going on.
-bool note_run_error(Context& cx, int number);
-// The report row is written: the screen the user sees is kept.
-void keep_last_screen(Context& cx);
-
-// The error of the run as the shell holds it at its end: number, message,
-// line and column as the report row names them.
+// The error of the run as the report names it: number, message, and line
+// and column as the report row shows them (the column with the indent).
 struct RunError {
   int number = 0;
   std::string message;  // CP866
   int line = 0, column = 0;
 };
-RunError run_error_of(const Context& cx);
+// Of a failing line's error, and of a run-time fault with its code; the
+// line is the shell's executing line.
+RunError run_error_of(const Context& cx, const LineError& e);
+RunError run_error_of_fault(const Context& cx, int code);
+
+// An error report of the run is about to be shown: the error is noted and
+// the transcript closed before the report row covers a line. False when no
+// run was going on.
+bool note_run_error(Context& cx, const RunError& e);
+// The report row is written: the screen the user sees is kept.
+void keep_last_screen(Context& cx);
 
 // The transcript as UTF-8 lines, each ended by "\n".
 std::string transcript_text(const RunRecord& r);

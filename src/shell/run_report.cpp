@@ -4,8 +4,8 @@
 
 #include "core/context.h"
 #include "host/confinement.h"
-#include "lang/error_report.h"
 #include "pc/cp866.h"
+#include "shell/error_display.h"
 
 namespace torva {
 namespace {
