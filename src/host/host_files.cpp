@@ -132,8 +132,8 @@ std::string host_path(std::string_view dos) {
     parts.push_back(*found);
     if (!last && !is_directory(current())) raise_fault(fault::kPathNotFound);
   }
-  std::string result = current();
-  if (result.empty()) result = ".";
+  // Nothing left of a relative path is the working directory.
+  const std::string result = parts.empty() && !absolute ? std::string(".") : current();
   check_confined(result);
   return result;
 }
