@@ -81,6 +81,9 @@ bool confine_files(int abi, const char* writable, const std::vector<const char*>
   bool ok = true;
   for (const char* p : kSystem) ok = ok && allow(rs, p, kReadRights, attr.fs);
   for (const char* p : read_only) ok = ok && allow(rs, p, kReadRights, attr.fs);
+  // Its own entries in /proc (the sanitizers read its maps); the pid stays
+  // through the exec.
+  ok = ok && allow(rs, "/proc/self", kReadRights, attr.fs);
   // A host command runs on a pseudo-terminal of its own.
   ok = ok && allow(rs, "/dev/null", file_rights(abi), attr.fs) &&
        allow(rs, "/dev/ptmx", file_rights(abi), attr.fs) &&
