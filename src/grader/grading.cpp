@@ -156,16 +156,13 @@ Cell grade_cell(const GradeOptions& o, const std::string& submission, const Test
   fs::copy_file(fs::path(o.submissions) / submission, work / "PROG.MRT", ec);
   write_file(run / "keys.txt", t.keys);
   const std::string report = (run / "report.json").string(), transcript = (run / "transcript.txt").string();
-  std::vector<std::string> argv = {o.torva,
-                                   "--screen=headless",
-                                   "--mute",
-                                   "--keys=" + (run / "keys.txt").string(),
-                                   "--time-limit=" + seconds_text(t.time_limit),
-                                   "--report=" + report,
-                                   "--transcript=" + transcript,
-                                   o.allow_host_commands ? "--confine=files" : "--confine",
-                                   "/R",
-                                   "PROG.MRT"};
+  std::vector<std::string> argv = {
+      o.torva, "--screen=headless", "--mute", "--keys=" + (run / "keys.txt").string(),
+      "--time-limit=" + seconds_text(t.time_limit), "--report=" + report, "--transcript=" + transcript,
+      o.allow_host_commands ? "--confine=files" : "--confine",
+      // A home of its own: an installed torva would set one up
+      // for the user, which a confined run may not write.
+      "--home=" + (run / "home").string(), "/R", "PROG.MRT"};
   const fs::path home = fs::path(o.torva).parent_path();
   ChildLimits limits;
   limits.wall_seconds = t.time_limit + 2;  // the child's own limit ends it first, with a report
