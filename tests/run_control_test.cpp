@@ -226,6 +226,31 @@ TEST_F(Run, TraceKeys) {
   }
 }
 
+// Ctrl+C and Ctrl+Backspace at the trace's wait stop the run before the line,
+// as at any other wait of a run: the report names the line, which stays
+// the one a continue starts from.
+TEST_F(Run, TheStopKeysAtTheTraceWaitStopTheRun) {
+  for (const char* stop : {"<Ctrl+Bksp>", "<Ctrl+C>"}) {
+    SCOPED_TRACE(stop);
+    HeadlessFrontend f = HeadlessFrontend::from_text(std::string("<F8>") + stop + "x");
+    Machine m(&f);
+    f.attach(m);
+    Context k(m);
+    k.services.show_error = show_error_report;
+    k.services.edit_program = [](Context&) { return -1; };
+    k.sh.program.set(1, "A=A+1");
+    k.sh.program.set(2, "B=B+1");
+    k.sh.trace = true;
+    run_program(k);
+    EXPECT_EQ(k.mem.var[1], 1);
+    EXPECT_EQ(k.mem.var[2], 0);
+    EXPECT_EQ(k.sh.current_line, 2);
+    EXPECT_EQ(k.sh.stop_message, ru("работа программы прервана"));
+    EXPECT_EQ(row_utf8(m.text, 0, 25).rfind("работа программы прервана в строке 2 ,", 0), 0u);
+    EXPECT_EQ(f.keys_left(), 0u);
+  }
+}
+
 TEST_F(Run, TraceKeysPendingBeforeTheToneAreDiscarded) {
   keys("<F8><Now><F10><F8><F10>");
   program({"$1='no poll here'", "B=1", "C=1"});

@@ -138,6 +138,15 @@ void take_terminal_foreground() {
 
 int run_host_command(Context& cx, const std::string& shell, const std::string& command) {
   Machine& pc = cx.pc;
+  // The command's real time passes on the machine's clock too (a virtual
+  // one would otherwise stand still while it ran).
+  struct ClockKeeper {
+    Machine& pc;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    ~ClockKeeper() {
+      pc.time_spent(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+  } keeper{pc};
   HostTerminalView view(pc.text, [&pc] { pc.bell(); });
   PtyCommand child(shell, command, view.cols(), view.rows());
   // A script's key goes to the command only when it waits for one, and once

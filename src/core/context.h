@@ -71,6 +71,9 @@ struct Shared : RunState {
   std::string program_dir;
   std::string work_stem;
   std::string exe_path;  // DOS form, e.g. C:\WORK\BUILD\TORVA.EXE
+  // DOS path of the install's help file when the home has none of its own
+  // (a per-user home); "" = the one beside the program's path.
+  std::string installed_help;
 };
 
 // Graphics state shared by the screen commands, the error report and the

@@ -48,6 +48,7 @@ class HeadlessFrontend : public Frontend {
   void today(int& day, int& month, int& year) const override;
   // Virtual time only moves forward.
   void sleep(double seconds) override;
+  void time_spent(double seconds) override { elapsed_ += seconds; }
 
   size_t keys_left() const { return script_.size() - next_; }
   double elapsed() const { return elapsed_; }

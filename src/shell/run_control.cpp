@@ -7,6 +7,7 @@
 #include "commands/screen_preservation.h"
 #include "core/context.h"
 #include "core/label_index.h"
+#include "lang/error_report.h"
 #include "lang/errors.h"
 #include "lang/line_executor.h"
 #include "lang/storage.h"
@@ -20,7 +21,7 @@ namespace torva {
 
 namespace {
 
-enum class TraceAction { Execute, End, Restart };
+enum class TraceAction { Execute, End, Restart, Interrupt };
 
 void save_screen(Context& cx) {
   int direction = -1;
@@ -45,6 +46,8 @@ TraceAction trace_step(Context& cx) {
   cx.pc.flush_keys();
   for (;;) {
     Key k = cx.pc.wait_key();
+    // The keys that stop a run stop it at this wait as at any other.
+    if (stops_run(k)) return TraceAction::Interrupt;
     if (!k.extended()) continue;
     switch (k.scan) {
       case scan::kF8: take_continue_line(sh); return TraceAction::Execute;
@@ -113,6 +116,15 @@ void run_loop(Context& cx, bool advance) {
     if (sh.trace) {
       TraceAction a = trace_step(cx);
       if (a == TraceAction::End) return;
+      if (a == TraceAction::Interrupt) {
+        sh.executing_line = sh.current_line;
+        try {
+          raise_error(cx, err::interrupted, 1);
+        } catch (const LineError& e) {
+          take_line_error(cx, e);
+        }
+        return;
+      }
       if (a == TraceAction::Restart) {
         reset_run_state(cx);
         sh.current_line = 1;
