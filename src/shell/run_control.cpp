@@ -76,9 +76,14 @@ TraceAction trace_step(Context& cx) {
 }
 
 // A line that failed: its error shown by the shell's service (none in a
-// test without one); the run stops.
+// test without one); the run stops. A fault while the report keeps the
+// screen (band files that cannot be written) is reported in its place.
 void take_line_error(Context& cx, const LineError& e) {
-  if (cx.services.show_error) cx.services.show_error(cx, e);
+  try {
+    if (cx.services.show_error) cx.services.show_error(cx, e);
+  } catch (const Fault& f) {
+    on_fault(cx, f.code);
+  }
 }
 
 // `advance` enters at the advance step (continuing), otherwise at the end test.
