@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "core/edit_history.h"
 #include "core/label_index.h"
 #include "core/language_storage.h"
 #include "core/program_store.h"
@@ -140,6 +141,7 @@ struct Context {
   bool fault_active = false;  // on_fault is working
   int last_pick = 0;          // list picker's remembered item
   int help_top = 0;           // help viewer's scroll position
+  EditHistory edit_history;   // the editor's undo and redo
   float calc_value = 0;       // calculator's display value
   float calc_memory = 0;      // calculator's memory cell
   Services services;
