@@ -8,13 +8,13 @@
 
 #include "core/context.h"
 #include "frontends/headless_frontend.h"
-#include "lang/session_exit.h"
 #include "pc/cp866.h"
 #include "pc/fault.h"
 #include "pc/machine.h"
 #include "screen_rows.h"
 #include "shell/error_display.h"
 #include "shell/run_control.h"
+#include "shell/session_exit.h"
 
 namespace torva {
 namespace {

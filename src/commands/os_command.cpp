@@ -224,12 +224,12 @@ void cmd_dosc(Context& cx) {
   int which = 0;
   if (line_length(cx) >= 6) {
     if (column_char(cx, 6) != '$') {
-      raise_error(cx, 3, 6);
+      raise_error(cx, err::unknown_symbol, 6);
       return;
     }
     char d = column_char(cx, 7);
     if (!is_digit(d)) {
-      raise_error(cx, 3, 7);
+      raise_error(cx, err::unknown_symbol, 7);
       return;
     }
     which = d - '0';

@@ -23,9 +23,10 @@ struct WindowOptions {
 inline constexpr char kSdlModuleFile[] = "torva-sdl.so";
 // Raised whenever SdlModule or what its functions take changes, so that a
 // module left over from another build is refused instead of called wrongly.
-inline constexpr int kSdlModuleVersion = 1;
+inline constexpr int kSdlModuleVersion = 2;
 
-// What the module offers.
+// What the module offers. The window is a Frontend: its virtual calls (the
+// desktop's clipboard among them) are the module's too.
 struct SdlModule {
   int version;
   // The window; nullptr with the reason when none opens. Takes `player`

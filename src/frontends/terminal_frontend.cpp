@@ -39,6 +39,21 @@ double steady_now() {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
+std::string base64(std::string_view bytes) {
+  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    uint32_t v = uint32_t(uint8_t(bytes[i])) << 16;
+    if (i + 1 < bytes.size()) v |= uint32_t(uint8_t(bytes[i + 1])) << 8;
+    if (i + 2 < bytes.size()) v |= uint8_t(bytes[i + 2]);
+    out += kDigits[v >> 18];
+    out += kDigits[(v >> 12) & 63];
+    out += i + 1 < bytes.size() ? kDigits[(v >> 6) & 63] : '=';
+    out += i + 2 < bytes.size() ? kDigits[v & 63] : '=';
+  }
+  return out;
+}
+
 // Cursor shapes confuse the Linux console, which reads them as LED codes.
 bool terminal_knows_cursor_shapes() {
   const char* term = std::getenv("TERM");
@@ -168,6 +183,17 @@ class TerminalFrontend final : public Frontend {
   // The terminal goes back to how it was, and the last screen stays
   // readable below the prompt, as a DOS program's screen stayed after it
   // ended (the usage text of "/?", an option message, a program's output).
+  // The oldest paste not yet taken, else the last one again.
+  std::string clipboard_text() override {
+    if (std::optional<std::string> p = decoder_.take_paste()) last_paste_ = std::move(*p);
+    return last_paste_;
+  }
+  // The terminal's clipboard, for terminals that take it (OSC 52).
+  void set_clipboard_text(const std::string& utf8) override {
+    if (finished_ || hung_up_) return;
+    session_->write("\x1b]52;c;" + base64(utf8) + "\a");
+  }
+
   void finish(Machine& pc, int status) override {
     (void)status;
     if (finished_) return;
@@ -271,6 +297,7 @@ class TerminalFrontend final : public Frontend {
   std::string no_sound_;  // why the player did not open
   TerminalRenderer renderer_;
   KeyDecoder decoder_;
+  std::string last_paste_;
   std::vector<Key> keys_;           // decoded, not yet handed to the machine
   const Machine* shown_ = nullptr;  // for redrawing a resize while asleep
   int cols_ = 80, rows_ = 25;

@@ -67,6 +67,7 @@ std::optional<Key> window_key(SDL_Scancode sc, SDL_Keycode sym, uint16_t mods) {
   if (m.alt == m.ctrl) return std::nullopt;  // plain (text), or Ctrl+Alt
   if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) {
     char letter = char('A' + (sc - SDL_SCANCODE_A));
+    if (m.ctrl && m.shift) return ctrl_shift_letter(letter);
     return m.ctrl ? Key::ch(uint8_t(letter - 'A' + 1)) : Key::ext(scan::alt_letter(letter));
   }
   if (m.alt) {

@@ -12,9 +12,10 @@ struct Fault {
 namespace fault {
 constexpr int kIllegalCall = 5, kOverflow = 6, kOutOfMemory = 7, kDivisionByZero = 11, kOutOfStringSpace = 14,
               kStringTooLong = 15, kInternal = 51, kFileNotFound = 53, kFileAlreadyOpen = 55, kDeviceIo = 57,
-              kDeviceTimeout = 24, kDiskFull = 61, kDeviceUnavailable = 68, kBadFileName = 64,
-              kTooManyFiles = 67, kPermissionDenied = 70, kDiskNotReady = 71, kPathAccess = 75,
-              kPathNotFound = 76;
+              kDiskFull = 61, kDeviceUnavailable = 68, kBadFileName = 64, kTooManyFiles = 67,
+              kPermissionDenied = 70, kDiskNotReady = 71, kPathAccess = 75, kPathNotFound = 76;
+// Device faults the host never raises itself, named for the message table.
+constexpr int kDeviceTimeout = 24, kDeviceFault = 25, kDiskMediaError = 72;
 // An index outside a table of the system's own (no message of its own).
 constexpr int kSubscriptOutOfRange = 9;
 }  // namespace fault

@@ -52,6 +52,12 @@ class Machine {
   void set_frontend(Frontend* f) { frontend_ = f; }
   Frontend* frontend() const { return frontend_; }
 
+  // The desktop's clipboard (UTF-8), through the frontend.
+  std::string host_clipboard() { return frontend_ ? frontend_->clipboard_text() : std::string(); }
+  void set_host_clipboard(const std::string& utf8) {
+    if (frontend_) frontend_->set_clipboard_text(utf8);
+  }
+
   // Keyboard.
   // Never waits. A queued key is taken at once; the frontend is asked for
   // new keys (and may redraw) only every kPumpEvery polls, so that the
