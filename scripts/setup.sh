@@ -10,6 +10,7 @@ packages+=(libvterm-dev)    # the screen of a host command run on a pseudo-termi
 packages+=(python3 clang-format-14)  # make check: the rooms' includes and the format
 packages+=(tmux)            # tests that play a real terminal (skipped without it)
 packages+=(clang libclang-rt-14-dev gcovr)  # make fuzz (libFuzzer), make coverage
+packages+=(ccache)  # the build trees share their objects across runs and clones
 packages+=(libsdl2-dev)  # the window frontend and its sound
 packages+=(xvfb xauth xdotool x11-xkb-utils x11-apps)  # the window test under a real X server, typed into as a person would
 packages+=(librsvg2-bin dpkg-dev fakeroot file lintian)  # make deb: the icons, the package and its checks
