@@ -83,7 +83,10 @@ int main(int argc, char** argv) {
   std::unique_ptr<Frontend> frontend;
   HeadlessFrontend* headless = nullptr;
   ScreenKind kind = choose_screen(o, isatty(STDIN_FILENO), display_present());
-  auto sound = [&] { return o.mute ? nullptr : open_tone_player(); };
+  auto sound = [&] {
+    std::string why_not;  // the window sounds only when a device opened
+    return o.mute ? nullptr : open_tone_player(why_not);
+  };
   if (kind == ScreenKind::window) {
     std::string why_not;
     frontend = open_window_frontend(WindowOptions{o.scale, &builtin_font()}, sound(), why_not);
@@ -96,7 +99,8 @@ int main(int argc, char** argv) {
   switch (kind) {
     case ScreenKind::window: break;
     case ScreenKind::terminal:
-      frontend = make_terminal_frontend(TerminalOptions{o.centre, o.mute}, sound());
+      frontend = make_terminal_frontend(TerminalOptions{o.centre, o.mute},
+                                        o.mute ? TonePlayerOpener() : TonePlayerOpener(open_tone_player));
       if (!frontend)
         return complain(
             "экрану terminal нужен терминал на стандартном вводе и выводе; "

@@ -13,8 +13,8 @@ namespace {
 constexpr int kColumns = 80;
 
 const char* const kHelpRows[3] = {
-    "  <BkSp>, <Tab>, <Del>, <Home>, <End>, <PgUp>, <PgDn>, стрелки  -  стандартные  ",
-    "<F1>-помощь  <F7>-поиск  <Alt><F7>-повтор.  <F8>-время  <F9>-кальк.  <F10>-выход",
+    "<BkSp>,<Tab>,<Del>,<Home>,<End>,<PgUp>,<PgDn>,стрелки ^Z-отмена ^Shift+Z-возврат",
+    "<F1>-помощь ^F1-о слове <F7>,<Alt><F7>-поиск <F8>-время <F9>-кальк. <F10>-выход ",
     "строка: ^Y -удалить, ^V -вставить, ^C -запомнить, ^P -копировать, <Enter>-след. ",
 };
 
@@ -27,7 +27,7 @@ std::string label(int number) {
 }  // namespace
 
 const std::string& State::line() const { return cx.sh.program[line_number()]; }
-void State::set_line(std::string text) { cx.sh.program.set(line_number(), std::move(text)); }
+void State::set_line(std::string text) { cx.edit_history.set(cx.sh.program, line_number(), std::move(text)); }
 
 void put_text(Context& cx, int row, int col, const std::string& cp866, uint8_t attr) {
   for (size_t i = 0; i < cp866.size() && col + int(i) <= kColumns; ++i)

@@ -50,6 +50,10 @@ const NamedKey kNamed[] = {
     {"Ctrl+End", Key::ext(scan::kCtrlEnd)},
     {"Ctrl+PgUp", Key::ext(scan::kCtrlPgUp)},
     {"Ctrl+PgDn", Key::ext(scan::kCtrlPgDn)},
+    {"Ctrl+F1", Key::ext(scan::kCtrlF1)},
+    {"Ctrl+Shift+Z", Key::ext(scan::kRedo)},
+    {"Ctrl+Shift+V", Key::ext(scan::kPaste)},
+    {"Shift+Ins", Key::ext(scan::kPaste)},
 };
 
 bool same_name(std::string_view a, std::string_view b) {

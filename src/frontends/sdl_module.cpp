@@ -73,10 +73,12 @@ std::unique_ptr<Frontend> open_window_frontend(const WindowOptions& options,
   return std::unique_ptr<Frontend>(m->open_window(options, player.release(), why_not));
 }
 
-std::unique_ptr<TonePlayer> open_tone_player() {
-  std::string why_not;  // no sound is not an error
+std::unique_ptr<TonePlayer> open_tone_player(std::string& why_not) {
   const SdlModule* m = own_module(why_not);
-  return std::unique_ptr<TonePlayer>(m ? m->open_tone_player() : nullptr);
+  if (!m) return nullptr;
+  std::unique_ptr<TonePlayer> player(m->open_tone_player());
+  if (!player) why_not = "нет аудиоустройства";
+  return player;
 }
 
 }  // namespace torva

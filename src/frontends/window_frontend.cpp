@@ -58,6 +58,17 @@ ViewBox view_box(int window_w, int window_h, int pic_w, int pic_h) {
   return b;
 }
 
+int fit_scale(int usable_w, int usable_h, int frame_w, int frame_h, int most) {
+  int scale = std::min((usable_w - frame_w) / 720, (usable_h - frame_h) / 540);
+  if (most > 0) scale = std::min(scale, most);
+  return std::max(scale, 1);
+}
+
+void four_by_three(int& w, int& h) {
+  if (w * 3 > h * 4) w = h * 4 / 3;
+  h = w * 3 / 4;
+}
+
 WindowFrontend::WindowFrontend(const Font8x16& font, std::unique_ptr<TonePlayer> player)
     : picture_(font),
       player_(std::move(player)),
@@ -186,6 +197,12 @@ void WindowFrontend::finish(Machine& pc, int status) {
   (void)status;
   finished_ = true;
   view_->hide();
+}
+
+std::string WindowFrontend::clipboard_text() { return finished_ ? std::string() : view_->clipboard_text(); }
+
+void WindowFrontend::set_clipboard_text(const std::string& utf8) {
+  if (!finished_) view_->set_clipboard_text(utf8);
 }
 
 bool WindowFrontend::fullscreen() const { return view_->fullscreen(); }

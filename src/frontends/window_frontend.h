@@ -32,6 +32,14 @@ struct ViewBox {
 };
 ViewBox view_box(int window_w, int window_h, int pic_w, int pic_h);
 
+// The scale a window opens at: the largest whole multiple of the 4:3 text
+// picture (720x540) that, with the window's frame, fits the desktop's
+// usable area; at most `most` (0: no limit), and 1 when not even that fits.
+int fit_scale(int usable_w, int usable_h, int frame_w, int frame_h, int most);
+
+// The largest 4:3 size inside w x h, for a window being resized.
+void four_by_three(int& w, int& h);
+
 class WindowView;  // the window's thread and what it owns
 
 class WindowFrontend final : public Frontend {
@@ -50,6 +58,8 @@ class WindowFrontend final : public Frontend {
   void tone(int freq, int ticks) override;
   void bell() override;
   void finish(Machine& pc, int status) override;
+  std::string clipboard_text() override;
+  void set_clipboard_text(const std::string& utf8) override;
 
   bool fullscreen() const;
   // What the window shows once everything handed over is drawn: 0xRRGGBB,

@@ -19,6 +19,12 @@ struct WindowView::ReadRequest {
   int w = 0, h = 0;
 };
 
+struct WindowView::ClipboardRequest {
+  bool set = false;
+  std::string text;
+  std::promise<void> done;
+};
+
 WindowView::~WindowView() {
   if (!thread_.joinable()) return;
   post(kStop);
@@ -90,14 +96,12 @@ bool WindowView::create(int scale) {
   if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !(asked && driver == asked))
     return fail("нет дисплея");
   event_ = SDL_RegisterEvents(1);
-  if (scale < 1) {
-    // The largest whole multiple of the 4:3 text picture that leaves room
-    // for the desktop's panels and the window frame.
-    SDL_Rect usable{0, 0, 0, 0};
-    scale = 1;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
-      scale = std::max(1, std::min(usable.w * 9 / 10 / 720, usable.h * 9 / 10 / 540));
-  }
+  // The largest whole multiple of the 4:3 text picture that fits the
+  // desktop beside its panels, --scale being the most wanted.
+  SDL_Rect usable{0, 0, 0, 0};
+  const bool known = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
+  if (known) scale = fit_scale(usable.w, usable.h, 0, 0, scale);
+  else scale = std::max(scale, 1);
   window_ = SDL_CreateWindow("torva", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 720 * scale,
                              540 * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (!window_) return fail(SDL_GetError());
@@ -112,6 +116,18 @@ bool WindowView::create(int scale) {
                                         VgaPicture::kGraphicsWidth, VgaPicture::kGraphicsHeight);
   if (!text_texture_ || !graphics_texture_) return fail(SDL_GetError());
   SDL_ShowWindow(window_);
+  // A window manager's frame is known once the window is shown: a scale
+  // that fitted without it may no longer fit with it.
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (known && SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
+    const int framed = fit_scale(usable.w, usable.h, left + right, top + bottom, scale);
+    if (framed < scale) {
+      scale = framed;
+      SDL_SetWindowSize(window_, 720 * scale, 540 * scale);
+      SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+  }
+  SDL_GetWindowSize(window_, &sized_w_, &sized_h_);
   SDL_StartTextInput();
   return true;
 }
@@ -204,6 +220,17 @@ void WindowView::handle(const SDL_Event& e) {
         SDL_HideWindow(window_);
         break;
       case kStop: running_ = false; break;
+      case kClipboard: {
+        auto* req = static_cast<ClipboardRequest*>(e.user.data1);
+        if (req->set) {
+          SDL_SetClipboardText(req->text.c_str());
+        } else if (char* text = SDL_GetClipboardText()) {
+          req->text = text;
+          SDL_free(text);
+        }
+        req->done.set_value();
+        break;
+      }
     }
     return;
   }
@@ -215,6 +242,7 @@ void WindowView::handle(const SDL_Event& e) {
       break;
     }
     case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_RESIZED) keep_four_by_three(e.window.data1, e.window.data2);
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_EXPOSED ||
           e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
         stale_ = true;
@@ -250,9 +278,42 @@ void WindowView::handle(const SDL_Event& e) {
   }
 }
 
+// A window the user resizes takes the largest 4:3 size inside what was
+// asked; fullscreen and maximised windows are the desktop's to size.
+void WindowView::keep_four_by_three(int w, int h) {
+  if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED)) return;
+  if (w == sized_w_ && h == sized_h_) return;  // our own resize coming back
+  four_by_three(w, h);
+  sized_w_ = w;
+  sized_h_ = h;
+  SDL_SetWindowSize(window_, w, h);
+}
+
 void WindowView::toggle_fullscreen() {
   const bool on = !(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP);
-  SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (on) {
+    // With no window manager nobody makes the window as large as the
+    // display, though SDL then draws for that size: it is made so before,
+    // so that the picture is scaled and centred in the first frame.
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    SDL_Rect whole{0, 0, 0, 0};
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &whole) == 0) {
+      sized_w_ = whole.w;
+      sized_h_ = whole.h;
+      SDL_SetWindowPosition(window_, whole.x, whole.y);
+      SDL_SetWindowSize(window_, whole.w, whole.h);
+    }
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    SDL_SetWindowFullscreen(window_, 0);
+    if (windowed_.w > 0) {
+      sized_w_ = windowed_.w;
+      sized_h_ = windowed_.h;
+      SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+      SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    }
+  }
   fullscreen_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   stale_ = true;
 }
@@ -307,6 +368,23 @@ void WindowView::render() {
     }
   }
   SDL_RenderPresent(renderer_);
+}
+
+std::string WindowView::clipboard_text() {
+  ClipboardRequest req;
+  auto done = req.done.get_future();
+  post(kClipboard, &req);
+  done.wait();
+  return req.text;
+}
+
+void WindowView::set_clipboard_text(const std::string& utf8) {
+  ClipboardRequest req;
+  req.set = true;
+  req.text = utf8;
+  auto done = req.done.get_future();
+  post(kClipboard, &req);
+  done.wait();
 }
 
 std::vector<uint32_t> WindowView::read_frame(int& w, int& h) {

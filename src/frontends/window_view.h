@@ -37,12 +37,18 @@ class WindowView {
   void sync();
   void hide();
 
+  // The desktop's clipboard, asked on the window's thread (X11 answers
+  // there); UTF-8.
+  std::string clipboard_text();
+  void set_clipboard_text(const std::string& utf8);
+
   bool fullscreen() const { return fullscreen_; }
   ViewBox box() const;
 
  private:
-  enum Request { kFrame = 1, kRead, kHide, kStop };
+  enum Request { kFrame = 1, kRead, kHide, kStop, kClipboard };
   struct ReadRequest;
+  struct ClipboardRequest;
   void post(Request r, void* data = nullptr) const;
   void run(int scale);
   bool create(int scale);
@@ -51,6 +57,7 @@ class WindowView {
   void take_frame();
   void render();
   void toggle_fullscreen();
+  void keep_four_by_three(int w, int h);
 
   WindowFrontend::Inbox& inbox_;
   std::thread thread_;
@@ -84,6 +91,10 @@ class WindowView {
   bool stale_ = true;              // the window needs drawing
   bool swallow_text_ = false;      // the key just handled also sends text that is not ours
   bool running_ = true;
+  int sized_w_ = 0, sized_h_ = 0;  // the window's size as we last set it
+  struct {
+    int x = 0, y = 0, w = 0, h = 0;
+  } windowed_;  // where the window stood before fullscreen
 };
 
 }  // namespace torva

@@ -11,12 +11,12 @@
 #include "host/host_files.h"
 #include "host/input_bounds.h"
 #include "lang/memory.h"
-#include "lang/session_exit.h"
 #include "pc/cp866.h"
 #include "pc/fault.h"
 #include "shell/faults.h"
 #include "shell/palette.h"
 #include "shell/run_control.h"
+#include "shell/session_exit.h"
 
 namespace torva {
 
