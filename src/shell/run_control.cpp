@@ -11,6 +11,7 @@
 #include "lang/session_exit.h"
 #include "lang/storage.h"
 #include "lang/stored_line.h"
+#include "lang/watch.h"
 #include "pc/fault.h"
 #include "shell/faults.h"
 #include "ui/input_line.h"
@@ -74,6 +75,7 @@ TraceAction trace_step(Context& cx) {
 // `advance` enters at the advance step (continuing), otherwise at the end test.
 void run_loop(Context& cx, bool advance) {
   Shared& sh = cx.sh;
+  VariableWatch watch;  // for traced lines; the language layer watches the others
   for (;;) {
     if (!sh.trace) {
       // Untraced, the language layer steps from line to line itself.
@@ -113,8 +115,11 @@ void run_loop(Context& cx, bool advance) {
     const int n = sh.current_line;  // a key may have moved it
     if (n < 1 || n > kProgramLines) continue;
     sh.executing_line = n;
+    if (cx.pc.watch.on) watch.before_line(cx, n);
     try {
-      if (!execute_stored_line(cx, n)) continue;
+      const bool ran = execute_stored_line(cx, n);
+      if (cx.pc.watch.on) watch.after_line(cx);
+      if (!ran) continue;
     } catch (const Fault& f) {
       on_fault(cx, f.code);
     }
