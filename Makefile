@@ -6,7 +6,7 @@ WERROR ?= OFF
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 CMAKE_FLAGS += -DTORVA_WERROR=$(WERROR)
 
-.PHONY: setup check build run test asan both-ways fuzz coverage bench bench-peers clean
+.PHONY: setup check build run test asan both-ways fuzz coverage bench bench-peers install deb package-test clean
 
 setup:
 	@bash scripts/setup.sh
@@ -68,6 +68,19 @@ bench: build
 # The same work in Mirtel, Lua 5.4 and yabasic (bench/peers/), side by side.
 bench-peers: build
 	bash scripts/bench_peers.sh ./$(BUILD)/torva
+
+# An install under PREFIX (GNU dirs: bin/, lib/torva/, share/torva/, ...),
+# and the Debian package of the same files in $(BUILD)/package/, which the
+# package test installs into a fresh root and runs as a user would.
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+deb: build
+	cd $(BUILD) && cpack -G DEB
+
+package-test: deb
+	bash scripts/package_test.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) build-asan build-both build-fuzz build-cov

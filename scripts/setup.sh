@@ -12,6 +12,8 @@ packages+=(tmux)            # tests that play a real terminal (skipped without i
 packages+=(clang libclang-rt-14-dev gcovr)  # make fuzz (libFuzzer), make coverage
 packages+=(libsdl2-dev)  # the window frontend and its sound
 packages+=(xvfb xauth xdotool x11-xkb-utils x11-apps)  # the window test under a real X server, typed into as a person would
+packages+=(librsvg2-bin dpkg-dev fakeroot file lintian)  # make deb: the icons, the package and its checks
+packages+=(desktop-file-utils appstream man-db)  # make package-test: the menu entry, the metainfo, the man page
 packages+=("$@")            # what a make target asks for besides (bench-peers: lua5.4 yabasic)
 missing=()
 for p in "${packages[@]}"; do

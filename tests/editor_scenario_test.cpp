@@ -28,7 +28,7 @@ TEST(EditorScenario, F5OpensTheEditorOnPageOne) {
   EXPECT_EQ(r.dump.attr(1, 3, 5), 0x70);
   EXPECT_EQ(r.dump.row(1, 22), " 20│" + std::string(75, ' ') + "│");
   EXPECT_EQ(r.dump.row(1, 24),
-            "<F1>-помощь ^F1-о слове <F7>,<Alt><F7>-поиск <F8>-время <F9>-кальк. <F10>-выход");
+            "<F1>-помощь  <F7>-поиск  <Alt><F7>-повтор.  <F8>-время  <F9>-кальк.  <F10>-выход");
   EXPECT_EQ(r.dump.attr(1, 25, 1), 0x31);
   EXPECT_EQ(r.dump.cursor_row, 3);
   EXPECT_EQ(r.dump.cursor_col, 17);

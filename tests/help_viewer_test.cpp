@@ -24,8 +24,7 @@ namespace fs = std::filesystem;
 
 constexpr uint8_t kTextAttr = 0x30;  // black on cyan
 constexpr uint8_t kKeyAttr = 0x34;   // red on cyan
-const char* const kKeyLine =
-    "стрелки,PgUp,PgDn,Home,End <F7>-поиск <Alt><F7>-дальше <F2>-разделы <Esc>-выход";
+const char* const kKeyLine = "перемещения: <стрелки>,<PgUp>,<PgDn>,<Home>,<End>;    выход: <Esc>";
 
 // The page as it was each time the viewer waited for a key.
 class SnoopFrontend : public HeadlessFrontend {
@@ -148,9 +147,9 @@ TEST(HelpViewer, ScreenLayout) {
     EXPECT_EQ(cells(p, r, 76, 5), "     ");
   }
   const std::string key_line = ru(kKeyLine);
-  EXPECT_EQ(cells(p, 25, 1, 1), " ");
-  EXPECT_EQ(cells(p, 25, 2, int(key_line.size())), key_line);
-  for (int c = 2; c < 2 + int(key_line.size()); ++c) EXPECT_EQ(p[24][size_t(c - 1)].attr, kKeyAttr);
+  EXPECT_EQ(cells(p, 25, 1, 7), "       ");
+  EXPECT_EQ(cells(p, 25, 8, int(key_line.size())), key_line);
+  for (int c = 8; c < 8 + int(key_line.size()); ++c) EXPECT_EQ(p[24][size_t(c - 1)].attr, kKeyAttr);
   EXPECT_EQ(b.pc.text.width(), 80);
   EXPECT_EQ(b.pc.text.active_page(), 2);
   EXPECT_EQ(b.pc.text.shown_page(), 2);
@@ -238,7 +237,7 @@ TEST(HelpViewer, LineLengthAndFileLength) {
     EXPECT_EQ(b.fe.keys_left(), 0u) << c.what;
     const TextScreen::Page& p = b.fe.shots.at(0);
     if (c.status == -1) {
-      EXPECT_EQ(cells(p, 25, 2, 7), ru("стрелки")) << c.what;
+      EXPECT_EQ(cells(p, 25, 8, 11), ru("перемещения")) << c.what;
     } else {
       EXPECT_EQ(cells(p, 11, 22, 21), ru("ОШИБКА В ФАЙЛЕ ПОМОЩИ")) << c.what;
       EXPECT_EQ(cells(p, 25, 1, 80), std::string(80, ' ')) << c.what << ": no key line";
@@ -329,7 +328,7 @@ struct HelpFile {
 
 void expect_help_page(const scenario::Dump& d, const HelpFile& h, int first) {
   for (int r = 1; r <= 24; ++r) EXPECT_EQ(d.cells(2, r, 6, 70), h.lines.at(size_t(first + r - 2))) << r;
-  EXPECT_EQ(d.cells(2, 25, 2, 79), kKeyLine);
+  EXPECT_EQ(d.cells(2, 25, 8, 66), kKeyLine);
   EXPECT_EQ(d.attr(2, 1, 6), kTextAttr);
   EXPECT_EQ(d.attr(2, 25, 8), kKeyAttr);
 }

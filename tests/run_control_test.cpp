@@ -8,13 +8,13 @@
 
 #include "core/context.h"
 #include "frontends/headless_frontend.h"
-#include "lang/session_exit.h"
 #include "pc/cp866.h"
 #include "pc/fault.h"
 #include "pc/machine.h"
 #include "screen_rows.h"
 #include "shell/error_display.h"
 #include "shell/run_control.h"
+#include "shell/session_exit.h"
 
 namespace torva {
 namespace {
@@ -222,6 +222,31 @@ TEST_F(Run, TraceKeys) {
     for (const ToneRecord& t : m.tones()) n += t.freq == 1111 && t.ticks == 1;
     EXPECT_EQ(n, c.trace_tones);
     EXPECT_EQ(k.sh.trace, c.trace_after);
+    EXPECT_EQ(f.keys_left(), 0u);
+  }
+}
+
+// Ctrl+C and Ctrl+Backspace at the trace's wait stop the run before the line,
+// as at any other wait of a run: the report names the line, which stays
+// the one a continue starts from.
+TEST_F(Run, TheStopKeysAtTheTraceWaitStopTheRun) {
+  for (const char* stop : {"<Ctrl+Bksp>", "<Ctrl+C>"}) {
+    SCOPED_TRACE(stop);
+    HeadlessFrontend f = HeadlessFrontend::from_text(std::string("<F8>") + stop + "x");
+    Machine m(&f);
+    f.attach(m);
+    Context k(m);
+    k.services.show_error = show_error_report;
+    k.services.edit_program = [](Context&) { return -1; };
+    k.sh.program.set(1, "A=A+1");
+    k.sh.program.set(2, "B=B+1");
+    k.sh.trace = true;
+    run_program(k);
+    EXPECT_EQ(k.mem.var[1], 1);
+    EXPECT_EQ(k.mem.var[2], 0);
+    EXPECT_EQ(k.sh.current_line, 2);
+    EXPECT_EQ(k.sh.stop_message, ru("работа программы прервана"));
+    EXPECT_EQ(row_utf8(m.text, 0, 25).rfind("работа программы прервана в строке 2 ,", 0), 0u);
     EXPECT_EQ(f.keys_left(), 0u);
   }
 }

@@ -153,6 +153,12 @@ Session::Session() {
   fs::create_directory(base_ + "/control");
 }
 
+Session::Session(std::string base) : base_(std::move(base)), dir_(base_ + "/work") {
+  fs::remove_all(base_);
+  fs::create_directories(dir_);
+  fs::create_directory(base_ + "/control");
+}
+
 Session::~Session() {
   std::error_code ec;
   fs::remove_all(base_, ec);
@@ -168,6 +174,11 @@ std::string Session::read(const std::string& name) const { return slurp(path(nam
 
 bool Session::exists(const std::string& name) const { return fs::exists(path(name)); }
 
+void Session::clear() const {
+  fs::remove_all(dir_);
+  fs::create_directory(dir_);
+}
+
 Result Session::run(std::string_view keys, const std::vector<std::string>& tail) const {
   const std::string keys_file = base_ + "/control/keys.txt", dump_file = base_ + "/control/dump.txt";
   spill(keys_file, keys);
@@ -177,7 +188,8 @@ Result Session::run(std::string_view keys, const std::vector<std::string>& tail)
   args.insert(args.end(), tail.begin(), tail.end());
   Result r = run_args(args);
   if (fs::exists(dump_file)) {
-    r.dump = parse_dump(slurp(dump_file));
+    r.dump_text = slurp(dump_file);
+    r.dump = parse_dump(r.dump_text);
     r.has_dump = true;
   }
   if (fs::exists(dump_file + ".bmp")) r.picture = slurp(dump_file + ".bmp");

@@ -104,6 +104,7 @@ TEST(WindowKeys, TextArrivesInCp866) {
       {"€x", "x"},  // no CP866 spelling: left out, not a "?"
       {"?", "?"},
       {"\t\r\x7f", ""},  // control keys come as key events
+      {"☺♪⌂x", "x"},     // and so do the codes these glyphs stand for (Ctrl+A, the interrupt key)
       {"\xD0", ""},      // a cut sequence
       {"\xFF"
        "b",

@@ -18,6 +18,7 @@
 namespace torva {
 
 struct Context;
+struct LineError;          // a failing line's error (lang/errors.h)
 struct PrescannedProgram;  // the pre-scanned lines, kept by the language layer
 
 // How the program file in use was written, so that a save gives its bytes
@@ -30,18 +31,16 @@ struct ProgramFileForm {
   bool operator==(const ProgramFileForm&) const = default;
 };
 
-// Shared values through which the shell, interpreter, editor and dialogs talk.
-struct Shared {
-  ProgramStore program;
-  std::string line;           // the line buffer
+// The shared values that a program line can change, as one value: the proof
+// mode takes it before a line and compares it whole afterwards, so a value
+// added here is compared too.
+struct RunState {
   size_t operand_cursor = 0;  // 1-based column where a command's next operand starts
-
   int current_line = 0;
   int executing_line = 0;
   bool trace = false;
-  bool command_mode = false;
   std::string stop_message;
-  int error_number = 0;
+  int error_number = 0;  // err::none
   int error_column = 0;
   int indent_count = 0;
   int division_mode = -1;
@@ -52,8 +51,16 @@ struct Shared {
   int editor_status = 0;
   int continue_line = 0;
   int modified = 0;
-  bool editing = false;  // the editor is open: its changes are in the store already
   bool temp_screen_files = false;
+  bool operator==(const RunState&) const = default;
+};
+
+// Shared values through which the shell, interpreter, editor and dialogs talk.
+struct Shared : RunState {
+  ProgramStore program;
+  std::string line;  // the line buffer
+  bool command_mode = false;
+  bool editing = false;  // the editor is open: its changes are in the store already
   float start_mode = 0;
   float memory_budget = 0;
 
@@ -65,6 +72,9 @@ struct Shared {
   std::string program_dir;
   std::string work_stem;
   std::string exe_path;  // DOS form, e.g. C:\WORK\BUILD\TORVA.EXE
+  // DOS path of the install's help file when the home has none of its own
+  // (a per-user home); "" = the one beside the program's path.
+  std::string installed_help;
 };
 
 // Graphics state shared by the screen commands, the error report and the
@@ -78,6 +88,7 @@ struct Graphics {
   float drawing_colour = 7;
   float background_colour = 0;
   std::array<uint32_t, 16> palette{};
+  bool operator==(const Graphics&) const = default;
 };
 
 // Output screen snapshot of the text screen (rows 1..25, cols 1..80).
@@ -98,7 +109,10 @@ struct Services {
   std::function<void(Context&, int page)> show_help;
   // The user's side of an interpreter error during a run: the output screen
   // kept, the report row, the key wait and the editor at the column.
-  std::function<void(Context&)> show_error;
+  std::function<void(Context&, const LineError&)> show_error;
+  // The program's `exit`: the changed program offered for saving, the
+  // session ended.
+  std::function<void(Context&)> exit_program;
 };
 
 #ifndef TORVA_BOTH_WAYS

@@ -13,8 +13,8 @@ namespace {
 constexpr int kColumns = 80;
 
 const char* const kHelpRows[3] = {
-    "<BkSp>,<Tab>,<Del>,<Home>,<End>,<PgUp>,<PgDn>,стрелки ^Z-отмена ^Shift+Z-возврат",
-    "<F1>-помощь ^F1-о слове <F7>,<Alt><F7>-поиск <F8>-время <F9>-кальк. <F10>-выход ",
+    "  <BkSp>, <Tab>, <Del>, <Home>, <End>, <PgUp>, <PgDn>, стрелки  -  стандартные  ",
+    "<F1>-помощь  <F7>-поиск  <Alt><F7>-повтор.  <F8>-время  <F9>-кальк.  <F10>-выход",
     "строка: ^Y -удалить, ^V -вставить, ^C -запомнить, ^P -копировать, <Enter>-след. ",
 };
 

@@ -27,7 +27,9 @@ constexpr int kMaxLines = 1000;
 constexpr uint8_t kTextAttr = 0 | (3 << 4);    // black on cyan
 constexpr uint8_t kKeyAttr = 4 | (3 << 4);     // red on cyan
 constexpr uint8_t kFoundAttr = 15 | (1 << 4);  // white on blue: the match
-const char kKeyLine[] = "стрелки,PgUp,PgDn,Home,End <F7>-поиск <Alt><F7>-дальше <F2>-разделы <Esc>-выход";
+// The key line as the viewer always showed it; the search (F7, Alt+F7) and
+// the list of sections (F2) are told by the help's own first page.
+const char kKeyLine[] = "перемещения: <стрелки>,<PgUp>,<PgDn>,<Home>,<End>;    выход: <Esc>";
 
 // Cell by cell, so nothing ever scrolls, not even on the bottom row.
 void put_text(TextScreen& t, int row, int col, const std::string& s, uint8_t attr) {
@@ -100,9 +102,10 @@ void show_lines(View& v) {
   }
 }
 
+// Row 25 as the page was cleared (0 on 3), the key line from column 8.
 void show_key_line(TextScreen& t) {
-  for (int c = 1; c <= 80; ++c) t.put_cell(25, c, ' ', kKeyAttr);
-  put_text(t, 25, 2, ru(kKeyLine), kKeyAttr);
+  for (int c = 1; c <= 80; ++c) t.put_cell(25, c, ' ', kTextAttr);
+  put_text(t, 25, 8, ru(kKeyLine), kKeyAttr);
 }
 
 // Puts line n at the top, or as near it as the end allows.

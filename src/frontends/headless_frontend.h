@@ -48,6 +48,7 @@ class HeadlessFrontend : public Frontend {
   void today(int& day, int& month, int& year) const override;
   // Virtual time only moves forward.
   void sleep(double seconds) override;
+  void time_spent(double seconds) override { elapsed_ += seconds; }
   // A clipboard of its own, as a desktop's would be; empty at the start.
   std::string clipboard_text() override { return clipboard_; }
   void set_clipboard_text(const std::string& utf8) override { clipboard_ = utf8; }

@@ -48,7 +48,7 @@ const SdlModule* load_sdl_module(const std::string& folder, std::string& why_not
 // The window: nullptr with the reason (the module's absence included).
 std::unique_ptr<Frontend> open_window_frontend(const WindowOptions& options,
                                                std::unique_ptr<TonePlayer> player, std::string& why_not);
-// Sound: nullptr without the module or an audio device.
-std::unique_ptr<TonePlayer> open_tone_player();
+// Sound: nullptr, with the reason, without the module or an audio device.
+std::unique_ptr<TonePlayer> open_tone_player(std::string& why_not);
 
 }  // namespace torva

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -70,10 +71,10 @@ bool backspace_is_ctrl_h(const TerminalSession& session) {
 class TerminalFrontend final : public Frontend {
  public:
   TerminalFrontend(std::unique_ptr<TerminalSession> session, TerminalOptions options, bool shapes,
-                   std::unique_ptr<TonePlayer> player)
+                   TonePlayerOpener open_player)
       : session_(std::move(session)),
         options_(options),
-        player_(std::move(player)),
+        open_player_(std::move(open_player)),
         renderer_(shapes),
         decoder_(backspace_is_ctrl_h(*session_)) {
     session_->size(cols_, rows_);
@@ -154,7 +155,7 @@ class TerminalFrontend final : public Frontend {
   // The machine waits the tone's length; the sound card plays it meanwhile,
   // or the terminal rings once for it. The bell is the terminal's own.
   void tone(int freq, int ticks) override {
-    if (player_) player_->play(freq, ticks / Machine::kTicksPerSecond);
+    if (TonePlayer* p = player()) p->play(freq, ticks / Machine::kTicksPerSecond);
     else if (!finished_ && !options_.mute) session_->write("\a");
   }
 
@@ -202,9 +203,23 @@ class TerminalFrontend final : public Frontend {
     std::string rows = plain_rows(pc.text);
     session_->restore();
     if (!rows.empty() && !hung_up_) session_->write(rows);
+    if (!no_sound_.empty())
+      std::fprintf(stderr, "torva: звук не открылся (%s); тоны звучали звонком терминала\n",
+                   no_sound_.c_str());
   }
 
  private:
+  // Opened at the first tone; a device that is not there is asked once.
+  TonePlayer* player() {
+    if (open_player_ && !options_.mute) {
+      std::string why_not;
+      player_ = open_player_(why_not);
+      open_player_ = nullptr;
+      if (!player_) no_sound_ = why_not.empty() ? "нет аудиоустройства" : why_not;
+    }
+    return player_.get();
+  }
+
   // The text screen, or the graphics screen as a picture; each starts
   // afresh when the other was on the terminal.
   void draw(const Machine& pc, double t) {
@@ -295,7 +310,9 @@ class TerminalFrontend final : public Frontend {
 
   std::unique_ptr<TerminalSession> session_;
   TerminalOptions options_;
+  TonePlayerOpener open_player_;  // until the first tone
   std::unique_ptr<TonePlayer> player_;
+  std::string no_sound_;  // why the player did not open
   TerminalRenderer renderer_;
   KeyDecoder decoder_;
   std::string last_paste_;
@@ -317,12 +334,12 @@ class TerminalFrontend final : public Frontend {
 }  // namespace
 
 std::unique_ptr<Frontend> make_terminal_frontend(const TerminalOptions& options,
-                                                 std::unique_ptr<TonePlayer> player) {
+                                                 TonePlayerOpener open_player) {
   auto session = TerminalSession::open();
   if (!session) return nullptr;
   bool shapes = terminal_knows_cursor_shapes();
   session->set_cursor_shapes(shapes);
-  return std::make_unique<TerminalFrontend>(std::move(session), options, shapes, std::move(player));
+  return std::make_unique<TerminalFrontend>(std::move(session), options, shapes, std::move(open_player));
 }
 
 }  // namespace torva

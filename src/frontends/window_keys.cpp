@@ -93,8 +93,10 @@ void window_text(std::string_view utf8, std::vector<Key>& out) {
     }
     i += ok ? size_t(extra) + 1 : 1;
     if (!ok || cp < 0x20 || cp == 0x7F) continue;  // control keys come as key events
+    // A control code's glyph (☺, ⌂) is no text either: as a key it would
+    // act as Ctrl and a letter, or stop the run.
     const int b = cp866_from_unicode(cp);
-    if (b > 0) out.push_back(Key::ch(uint8_t(b)));
+    if (b >= 0x20 && b != keycode::kInterrupt) out.push_back(Key::ch(uint8_t(b)));
   }
 }
 

@@ -49,6 +49,11 @@ PlatformOptions parse_platform_options(const std::vector<std::string>& args) {
     }
     if (a == "--help") {
       o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
+    } else if (auto v = value_of(a, "--home")) {
+      if (v->empty()) bad("--home= требует имени папки");
+      o.home = *v;
     } else if (auto v = value_of(a, "--screen")) {
       if (*v == "window") o.screen = ScreenKind::window;
       else if (*v == "terminal") o.screen = ScreenKind::terminal;
@@ -134,6 +139,12 @@ std::string usage_text() {
          "  --time-limit=СЕКУНДЫ               headless: конец сеанса, когда пройдёт столько\n"
          "                                     секунд (виртуального или реального времени,\n"
          "                                     что раньше); снимок экранов пишется\n"
+         "  --home=ПАПКА                       дом программы: файл помощи, папка USER,\n"
+         "                                     временные файлы (переносная копия); без него:\n"
+         "                                     TORVA_HOME, иначе папка программы, если в неё\n"
+         "                                     можно писать, иначе $XDG_DATA_HOME/torva\n"
+         "                                     (~/.local/share/torva)\n"
+         "  --version                          версия torva\n"
          "  --help                             эта справка\n"
          "  --                                 конец параметров платформы\n"
          "\n"

@@ -9,12 +9,16 @@
 
 namespace torva {
 
-// Rounds to single precision; an infinite or undefined result is the
-// overflow fault (6), as on the original machine. Doubles from half an ulp
-// above FLT_MAX up round to infinity as floats (a tie that goes to the even
-// neighbour); checking before the conversion keeps it defined. NaN fails too.
+// The overflow bound: whether a double rounds to a finite float. Doubles
+// from half an ulp above FLT_MAX up round to infinity as floats (a tie that
+// goes to the even neighbour); checking before the conversion keeps it
+// defined. NaN fails too.
+inline bool fits_single(double v) { return std::fabs(v) < 0x1.ffffffp+127; }
+
+// Rounds to single precision; a result outside the bound is the overflow
+// fault (6), as on the original machine.
 inline float single(double v) {
-  if (!(std::fabs(v) < 0x1.ffffffp+127)) [[unlikely]]
+  if (!fits_single(v)) [[unlikely]]
     raise_fault(fault::kOverflow);
   return static_cast<float>(v);
 }

@@ -8,6 +8,8 @@
 
 #include "core/context.h"
 #include "lang/arithmetic.h"
+#include "lang/errors.h"
+#include "lang/esli_form.h"
 #include "lang/line_executor.h"
 #include "lang/line_scan.h"
 #include "lang/memory.h"
@@ -58,9 +60,8 @@ inline float operand(const Context& cx, const PrescannedExpression::Op& op) {
 // left, in double, then rounded); false for an overflow, which the text
 // path reports.
 inline bool basic_operator(char op, float left, float right, float& out) {
-  const double a = left, b = right;
-  const double r = op == '+' ? b + a : op == '-' ? a - b : b * a;
-  if (!(std::fabs(r) < 0x1.ffffffp+127)) [[unlikely]]
+  const double r = arithmetic::basic_exact(op, left, right);
+  if (!fits_single(r)) [[unlikely]]
     return false;
   out = float(r);
   return true;
@@ -184,9 +185,6 @@ inline bool other_operator(const PrescannedExpression::Op& op, float a, float b,
   }
 }
 
-// Whether the operator holds for the sign of a comparison.
-inline bool holds(const LinePlan& p, int cmp) { return (p.holds_when >> (cmp + 1)) & 1; }
-
 [[gnu::always_inline]] inline bool jump_value(Context& cx, const LinePlan& p, int& value) {
   if (p.label) {
     value = p.label_value;
@@ -207,7 +205,7 @@ void begin_line(Shared& sh, const LinePlan& p) {
   if (!sh.stop_message.empty()) [[unlikely]]
     sh.stop_message.clear();
   sh.fill_index = sh.fill_row = sh.fill_col = 0;
-  sh.error_number = 0;
+  sh.error_number = err::none;
   sh.error_column = p.final_column;
 }
 
@@ -248,7 +246,7 @@ PlanOutcome assignment(Context& cx, const LinePlan& p) {
 // V=W+k and V=W-k: the counters of loops.
 [[gnu::always_inline]] inline PlanOutcome add_to_variable(Context& cx, const LinePlan& p) {
   const double r = double(cx.mem.var[p.value.first.arg]) + p.addend;
-  if (!(std::fabs(r) < 0x1.ffffffp+127)) [[unlikely]]
+  if (!fits_single(r)) [[unlikely]]
     return PlanOutcome::kText;  // the overflow: the text path raises it
   begin_line(cx.sh, p);
   cx.mem.var[size_t(p.letter)] = float(r);
@@ -264,7 +262,7 @@ PlanOutcome assignment(Context& cx, const LinePlan& p) {
   if (!evaluate(cx, p.x, x) || !evaluate(cx, p.lo, y)) return PlanOutcome::kText;
   begin_line(cx.sh, p);
   cx.sh.operand_cursor = 6;
-  if (holds(p, x < y ? -1 : (x > y ? 1 : 0))) cx.sh.current_line = n = p.label_value;
+  if (esli_holds(p.holds_when, compare_numbers(x, y))) cx.sh.current_line = n = p.label_value;
   return PlanOutcome::kPoll;
 }
 
@@ -284,17 +282,15 @@ PlanOutcome esli(Context& cx, const LinePlan& p) {
   if (p.shape == Shape::kString) {
     const std::string& a = cx.mem.str[size_t(p.first_var)];
     const std::string& b = p.second_var >= 0 ? cx.mem.str[size_t(p.second_var)] : p.literal;
-    int cmp = a.compare(b);  // by unsigned character codes
-    condition = holds(p, cmp < 0 ? -1 : cmp > 0);
+    condition = esli_holds(p.holds_when, a.compare(b));
   } else {
     float x, lo, hi = 0;
     if (!evaluate(cx, p.x, x) || !evaluate(cx, p.lo, lo)) return PlanOutcome::kText;
     if (p.shape == Shape::kSimple) {
-      condition = holds(p, x < lo ? -1 : (x > lo ? 1 : 0));
+      condition = esli_holds(p.holds_when, compare_numbers(x, lo));
     } else {
       if (!evaluate(cx, p.hi, hi)) return PlanOutcome::kText;
-      bool inside = p.shape == Shape::kClosed ? (lo <= x && x <= hi) : (lo < x && x < hi);
-      condition = (p.o1 == '=') == inside;
+      condition = esli_bounds_hold(p.shape, p.o1, x, lo, hi);
     }
   }
   begin_line(cx.sh, p);

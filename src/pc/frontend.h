@@ -44,6 +44,10 @@ class Frontend {
   // Lets `seconds` pass (a pause or a tone).
   virtual void sleep(double seconds) = 0;
 
+  // The host spent `seconds` of real time on something else (a host
+  // command): a real clock has moved by itself, a virtual one moves here.
+  virtual void time_spent(double seconds) { (void)seconds; }
+
   // Sound: a tone has already been recorded by the machine; a frontend may
   // play it. The bell too.
   virtual void tone(int freq, int ticks) {

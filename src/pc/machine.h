@@ -96,6 +96,10 @@ class Machine {
   void date(int& day, int& month, int& year) const;
   void time(int& hours, int& minutes, int& seconds) const;
   void pause(double seconds);
+  // Real time the host spent outside the machine moves its clock.
+  void time_spent(double seconds) {
+    if (frontend_ && seconds > 0) frontend_->time_spent(seconds);
+  }
 
   // Speaker: a tone takes as long as it sounds.
   void tone(int freq, int ticks);
