@@ -16,6 +16,7 @@
 #include "lang/memory.h"
 #include "lang/numbers.h"
 #include "lang/stored_line.h"
+#include "lang/watch.h"
 #include "pc/fault.h"
 
 namespace torva {
@@ -444,6 +445,25 @@ LineRun run_lines_both_ways(Context& cx, bool advance) {
   }
 }
 
+// Line by line with the watch panel on. False when the panel went off:
+// the fast loop goes on from sh.current_line.
+bool run_lines_watched(Context& cx, int from, LineRun& r) {
+  Shared& sh = cx.sh;
+  VariableWatch watch;
+  for (sh.current_line = from;; ++sh.current_line) {
+    if (sh.current_line < 1) sh.current_line = 1;
+    if (sh.current_line > kProgramLines) return r = LineRun::kEnded, true;
+    if (sh.trace) return r = LineRun::kTraced, true;
+    if (!cx.pc.watch.on) return false;
+    const int n = sh.current_line;
+    sh.executing_line = n;
+    watch.before_line(cx, n);
+    const bool ran = execute_stored(cx, n);
+    watch.after_line(cx);
+    if (ran && !sh.stop_message.empty()) return r = LineRun::kStopped, true;
+  }
+}
+
 }  // namespace
 
 // The current line lives in a register here and is stored for whoever may
@@ -465,6 +485,12 @@ LineRun run_untraced_lines(Context& cx, bool advance) {
     if (n > kProgramLines) return LineRun::kEnded;
     if (sh.trace) [[unlikely]]
       return LineRun::kTraced;
+    if (pc.watch.on) [[unlikely]] {  // looked at here only: after a poll that asked the frontend
+      LineRun r;
+      if (run_lines_watched(cx, n, r)) return r;
+      n = sh.current_line;
+      continue;
+    }
     PrescannedProgram* pp = cx.prescanned.get();
     if (!pp || pp->changes != sh.program.changes()) pp = &current_plans(cx);
     const LinePlan* const plans = pp->plans.data();
