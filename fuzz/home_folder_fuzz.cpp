@@ -59,7 +59,8 @@ bool inside(const fs::path& p, const fs::path& root) {
   return a == r || a.starts_with(r + "/");
 }
 
-// The binary's folder as a build folder, an install or bare.
+// The binary's folder as a build folder, an install, bare, or a copy whose
+// help file is spelt in small letters (found only in a given home).
 std::string lay_out(const fs::path& s, int layout, int data_user) {
   fs::path exe = s / "usr/bin", data = s / "usr/share/torva";
   std::error_code ec;
@@ -159,7 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   require(!h.folder.empty() && h.folder[0] == '/', "the home is no absolute path", input);
   require(inside(h.folder, s), "the home left the scratch folder", input);
   require(h.help_file.empty() || fs::is_regular_file(h.help_file), "the help file is no file", input);
-  require(layout == 2 || !h.help_file.empty(), "the install's help was lost", input);
+  require(layout >= 2 || !h.help_file.empty(), "the install's help was lost", input);
   if (r.given.empty()) {
     require(fingerprint(install) == before || inside(h.folder, install), "the install was written", input);
     require(h.per_user == (h.folder != h.data), "a home that is neither the data nor per user", input);

@@ -99,6 +99,22 @@ appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml >"$work
 grep -q "^Exec=torva " "$root/usr/share/applications/torva.desktop" && [ -x "$torva" ] &&
   pass "the menu entry runs the installed torva" || fail "menu entry Exec"
 
+# make install under a prefix, the prefix then moved: the binary still
+# finds its help (F1) and its window module.
+cmake --install "$build" --prefix "$work/opt" >/dev/null
+mv "$work/opt" "$work/moved"
+chmod -R a+rX "$work/moved"
+printf '<F1>' >"$work/keys"
+run "$work/moved/bin/torva" --screen=headless --keys="$work/keys" --dump="$home/dump" --time-limit=20 \
+  2>"$work/err" || true
+grep -q 'Справочное руководство' "$home/dump" && pass "a moved install prefix finds its help" ||
+  fail "moved prefix: no help: $(cat "$work/err")"
+status=0
+run env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$work/moved/bin/torva" --screen=window --mute E.MRT \
+  2>"$work/err" || status=$?
+[ "$status" -eq 0 ] && [ ! -s "$work/err" ] && pass "a moved install prefix finds its window module" ||
+  fail "moved prefix window: status $status, $(cat "$work/err")"
+
 fingerprint >"$work/after"
 diff "$work/before" "$work/after" >"$work/diff" && pass "the install is untouched" ||
   fail "the install changed: $(cat "$work/diff")"

@@ -133,6 +133,7 @@ int main(int argc, char** argv) {
   const auto wall_start = std::chrono::steady_clock::now();
 
   Machine pc(frontend.get());
+  pc.watch.on = o.watch;
   // (Keys typed ahead from the start are queued by the start-up, after its
   // flush, not here.)
   if (headless && o.time_limit) headless->set_time_limit(*o.time_limit);

@@ -40,12 +40,14 @@ bool is_folder(const std::string& path) {
 
 bool writable(const std::string& folder) { return access(folder.c_str(), W_OK | X_OK) == 0; }
 
-// The help file of a folder, its name matched without regard to case as
-// DOS would; "" when it has none.
-std::string help_in(const std::string& folder) {
+// The help file of a folder; "" when it has none. The build and the
+// install write its name as it is; a copy of one's own (a FAT stick) may
+// have it in any case, as DOS would match it: `any_case` looks for that.
+std::string help_in(const std::string& folder, bool any_case = false) {
   if (folder.empty()) return "";
   const std::string exact = folder + "/" + kHelpName;
   if (is_file(exact)) return exact;
+  if (!any_case) return "";
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
@@ -152,7 +154,7 @@ Home settle_home(const HomeRequest& r) {
       return h;
     }
     h.warning = seed_user_folder(h.folder, h.data);
-    const std::string own_help = help_in(h.folder);
+    const std::string own_help = help_in(h.folder, true);
     h.help_file = own_help.empty() ? installed_help : own_help;
     return h;
   }
