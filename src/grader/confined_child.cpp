@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <linux/landlock.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -164,19 +165,31 @@ ChildOutcome run_confined(const std::vector<std::string>& args, const std::strin
   close(pipe_fds[1]);
   setpgid(pid, pid);  // also here: the kill below must find the group at once
   int status = 0;
+  const auto deadline = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                    std::chrono::duration<double>(limits.wall_seconds));
+  // The child's end wakes the wait at once through its pidfd; without one
+  // (an old kernel) the wait polls.
+  const int pidfd = int(syscall(SYS_pidfd_open, pid, 0));
   for (auto pause = std::chrono::microseconds(200);;
        pause = std::min(pause * 2, std::chrono::microseconds(5000))) {
     pid_t r = waitpid(pid, &status, WNOHANG);
-    if (r == pid) break;
-    if (r < 0 && errno != EINTR) break;
-    if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(limits.wall_seconds)) {
+    if (r == pid || (r < 0 && errno != EINTR)) break;
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) {
       out.timed_out = true;
       kill(-pid, SIGKILL);
       waitpid(pid, &status, 0);
       break;
     }
-    std::this_thread::sleep_for(pause);
+    if (pidfd >= 0) {
+      pollfd p{pidfd, POLLIN, 0};
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1;
+      poll(&p, 1, int(std::min<long long>(left, 1000)));
+    } else {
+      std::this_thread::sleep_for(pause);
+    }
   }
+  if (pidfd >= 0) close(pidfd);
   kill(-pid, SIGKILL);  // whatever a host command left running in the group
   out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   char buf[256];
