@@ -123,6 +123,7 @@ int main(int argc, char** argv) {
   const std::string dump_file = absolute(o.dump_file);
 
   Machine pc(frontend.get());
+  pc.watch.on = o.watch;
   // (Keys typed ahead from the start are queued by the start-up, after its
   // flush, not here.)
   if (headless && o.time_limit) headless->set_time_limit(*o.time_limit);

@@ -897,7 +897,7 @@ TEST_F(Editor, AProgramChangedOutsideTheEditorStartsANewHistory) {
 // Ctrl+F1 opens the help at the line that explains the word under the cursor.
 TEST_F(Editor, ContextHelpOpensAtTheWordsSection) {
   help_file = dos_path_of_host(std::string(TORVA_SOURCE_DIR) + "/data/TORVA.HLP");
-  help_lines = 999;
+  help_lines = 1000;
   struct Case {
     const char* text;
     int col;

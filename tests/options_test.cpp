@@ -106,13 +106,15 @@ TEST(PlatformOptions, ChoiceOfTheScreen) {
 }
 
 TEST(PlatformOptions, ScaleAndMute) {
-  PlatformOptions o = parse_platform_options({"--scale=3", "--mute", "/R", "P"});
+  PlatformOptions o = parse_platform_options({"--scale=3", "--mute", "--watch", "/R", "P"});
   EXPECT_EQ(o.scale, 3);
   EXPECT_TRUE(o.mute);
+  EXPECT_TRUE(o.watch);
   EXPECT_EQ(o.tail, "/R P");
   o = parse_platform_options({});
   EXPECT_EQ(o.scale, 0);
   EXPECT_FALSE(o.mute);
+  EXPECT_FALSE(o.watch);
   for (const char* bad :
        {"--scale=", "--scale=0", "--scale=17", "--scale=2x", "--scale=-1", "--scale=99999999999"})
     EXPECT_THROW(parse_platform_options({bad}), std::invalid_argument) << bad;

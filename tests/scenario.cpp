@@ -136,6 +136,10 @@ Dump parse_dump(const std::string& text) {
     if (colon == std::string::npos) malformed(int(at), "tone \"" + t + "\" is not FREQ:TICKS");
     d.tones.push_back({std::stoi(t.substr(0, colon)), std::stoi(t.substr(colon + 1)), false});
   }
+  if (at < lines.size() && lines[at] == "watch") {  // the watch panel, when it was on
+    d.watch.assign(lines.begin() + long(at) + 1, lines.end());
+    at = lines.size();
+  }
   if (at != lines.size()) malformed(int(at + 1), "unexpected text after the tones");
   return d;
 }

@@ -34,6 +34,7 @@ struct Dump {
   int cursor_row = 0, cursor_col = 0;  // of the shown page, 1-based
   std::string mode;                    // text80, text40, graphics
   std::vector<Tone> tones;
+  std::vector<std::string> watch;  // the watch panel's rows (UTF-8), when it was on
 
   // 1-based row of a page; "" when blank.
   const std::string& row(int page, int r) const;

@@ -145,5 +145,42 @@ kill $pid; wait $pid
   }
 }
 
+// The desktop's clipboard: a text put there by another program pastes into
+// the editor with Shift+Ins, its lines as program lines, and Ctrl+C puts
+// the cursor's line there for other programs.
+TEST(WindowUnderXvfb, PasteFromTheDesktopAndCopyToIt) {
+  for (const char* tool : {"xvfb-run", "xdotool", "xclip"})
+    if (!have(tool)) GTEST_SKIP() << tool << " is not installed";
+  scenario::Session s;
+  s.write("PROG.MRT", "");
+  s.write("drive.sh", std::string(R"(set -u
+cd "$1"
+unset SDL_VIDEODRIVER SDL_AUDIODRIVER
+"$2" --screen=window --mute /E PROG.MRT >torva.out 2>&1 &
+pid=$!
+if ! timeout 30 xdotool search --sync --onlyvisible --pid $pid --name '^torva$' >/dev/null; then
+  kill -9 $pid; echo "no window"; exit 1
+fi
+sleep 2
+printf 'A=1\nlist \342\202\254A\n' | xclip -selection clipboard -i; sleep 0.5
+xdotool key shift+Insert; sleep 1
+xdotool key Down; sleep 0.3
+xdotool key ctrl+c; sleep 0.5
+timeout 5 xclip -o -selection clipboard >clip.out
+for k in F10 F2 Return F10; do xdotool key $k; sleep 1.5; done
+for i in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.2; done
+if kill -0 $pid 2>/dev/null; then kill -9 $pid; echo hung; exit 1; fi
+wait $pid
+echo "status $?"
+)"));
+  const std::string cmd = "timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' sh " + s.path("drive.sh") +
+                          " " + s.dir() + " " + TORVA_BINARY + " >" + s.path("drive.out") + " 2>&1";
+  std::system(cmd.c_str());
+  EXPECT_NE(s.read("drive.out").find("status 0"), std::string::npos)
+      << s.read("drive.out") << s.read("torva.out");
+  EXPECT_EQ(s.read("PROG.MRT"), "A=1\r\nlist ?A\r\n");  // the euro sign has no CP866 form
+  EXPECT_EQ(s.read("clip.out"), "list ?A");
+}
+
 }  // namespace
 }  // namespace torva

@@ -10,6 +10,7 @@
 #include "lang/error_report.h"
 #include "lang/esli_form.h"
 #include "lang/expression.h"
+#include "lang/jump_line.h"
 #include "lang/line_scan.h"
 #include "lang/numbers.h"
 #include "lang/operands.h"
@@ -18,8 +19,6 @@
 namespace torva {
 
 namespace {
-
-constexpr int64_t kFar = 1 << 20;  // beyond every line number and offset
 
 using line_scan::find_from;
 
@@ -51,14 +50,12 @@ bool jump_target_step_b(Context& cx, bool offset, JumpTarget& t) {
     report_error(cx);
     return false;
   }
-  // Far-out values saturate; clamp them so the offset sum cannot overflow.
-  int64_t value = std::clamp<int64_t>(round_even(v), -kFar, kFar) - 1;
-  if (offset) value += cx.sh.current_line;
-  if (value < 0 || value > kProgramLines - 1) {
+  const int value = jump_line_before(v, offset, cx.sh.current_line);
+  if (value < 0) {
     raise_error(cx, err::bad_line_number, int(line.size()));
     return false;
   }
-  t.value = int(value);
+  t.value = value;
   return true;
 }
 
@@ -114,7 +111,7 @@ void cmd_esli(Context& cx) {
   if (f.shape == EsliShape::kString) {
     const std::string& a = cx.mem.str[f.first_var];
     const std::string_view b = f.second_var >= 0 ? std::string_view(cx.mem.str[f.second_var]) : f.literal;
-    condition = esli_holds(esli_holds_bits(o1, o2), std::string_view(a).compare(b));
+    condition = esli_holds(esli_holds_bits(o1, o2), compare_texts(a, b));
   } else {
     float xv = 0, lv = 0, hv = 0;
     if (!evaluate_span(cx, f.x, xv) || !evaluate_span(cx, f.lo, lv)) return;

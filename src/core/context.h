@@ -115,17 +115,18 @@ struct Services {
   std::function<void(Context&)> exit_program;
 };
 
-#ifndef TORVA_BOTH_WAYS
-#define TORVA_BOTH_WAYS 0
-#endif
+// True when the environment has TORVA_BOTH_WAYS=1 (read once): every
+// context then starts in the proof mode below, so that the test suite of an
+// ordinary build runs both ways without a build of its own.
+bool both_ways_from_environment();
 
 // The proof mode: every line that has a pre-scanned form also runs from its
 // text, and the two outcomes are compared (variables, strings, arrays, text
 // table, error number and column, stop message, current line, screen). A
 // difference goes to `on_difference`; without one it ends the process.
-// Built in with -DTORVA_BOTH_WAYS=ON; tests switch it on for a context.
+// On for every context by TORVA_BOTH_WAYS=1; tests switch it on for one.
 struct BothWays {
-  bool on = TORVA_BOTH_WAYS;
+  bool on = both_ways_from_environment();
   std::function<void(const std::string&)> on_difference;
   long compared = 0;  // lines run both ways
 };

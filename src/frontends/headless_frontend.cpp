@@ -283,6 +283,11 @@ std::string format_dump(const Machine& pc) {
     else out += " " + std::to_string(tr.freq) + ":" + std::to_string(tr.ticks);
   }
   out += "\n";
+  // The watch panel, when on: what a window or terminal shows beside the screen.
+  if (pc.watch.on) {
+    out += "watch\n";
+    for (const std::string& row : pc.watch.rows()) out += cp866_to_utf8(row) + "\n";
+  }
   return out;
 }
 

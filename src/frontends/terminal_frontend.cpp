@@ -86,7 +86,7 @@ class TerminalFrontend final : public Frontend {
     if (finished_) return;
     take_resize();
     if (!stale_ && pc.text.generation() == drawn_generation_ && pc.graphics.generation() == drawn_graphics_ &&
-        pc.mode() == drawn_mode_)
+        pc.mode() == drawn_mode_ && pc.watch.generation == drawn_watch_)
       return;
     double t = steady_now();
     if (!force && t - last_frame_ < kFrameInterval) return;
@@ -102,6 +102,7 @@ class TerminalFrontend final : public Frontend {
     read_input(t);
     decoder_.tick(t, keys_);
     if (too_small()) return;  // held until the screen can be seen
+    take_watch_keys(pc);
     for (Key k : keys_) pc.push_key(k);
     keys_.clear();
   }
@@ -116,6 +117,7 @@ class TerminalFrontend final : public Frontend {
       last_pump_ = t;
       if (!read_input(t)) pc.end_session(3);  // the terminal is gone: no key will ever come
       decoder_.tick(t, keys_);
+      if (!too_small()) take_watch_keys(pc);
       if (!keys_.empty() && !too_small()) {
         Key first = keys_.front();
         for (size_t i = 1; i < keys_.size(); ++i) pc.push_key(keys_[i]);
@@ -226,14 +228,30 @@ class TerminalFrontend final : public Frontend {
       renderer_.invalidate();
       picture_.invalidate();
     }
+    // The watch panel takes the right of a terminal wide enough, beside
+    // the text screen.
+    const bool panel =
+        !graphics && pc.watch.on && cols_ >= TerminalRenderer::kCols + TerminalRenderer::kPanelRoom;
+    const int cols = panel ? cols_ - TerminalRenderer::kPanelRoom : cols_;
     std::string out = graphics ? picture_.frame(pc.graphics, cols_, rows_)
-                               : renderer_.frame(pc.text, cols_, rows_, options_.centre);
+                               : renderer_.frame(pc.text, cols, rows_, options_.centre);
+    if (panel) out += renderer_.watch_panel(pc.watch, pc.text, cols, rows_, options_.centre);
     if (!out.empty()) session_->write(out);
+    drawn_watch_ = pc.watch.generation;
     drawn_generation_ = pc.text.generation();
     drawn_graphics_ = pc.graphics.generation();
     drawn_mode_ = pc.mode();
     stale_ = false;
     last_frame_ = t;
+  }
+
+  // F12 is the watch panel's, not the machine's.
+  void take_watch_keys(Machine& pc) {
+    const auto toggles = std::remove_if(keys_.begin(), keys_.end(), toggles_watch);
+    for (auto k = toggles; k != keys_.end(); ++k) pc.watch.toggle();
+    if (toggles == keys_.end()) return;
+    keys_.erase(toggles, keys_.end());
+    present(pc, true);
   }
 
   // Keys typed while the screen cannot be shown wait for it: they would
@@ -298,6 +316,7 @@ class TerminalFrontend final : public Frontend {
   TerminalRenderer renderer_;
   KeyDecoder decoder_;
   std::string last_paste_;
+  uint64_t drawn_watch_ = 0;
   std::vector<Key> keys_;           // decoded, not yet handed to the machine
   const Machine* shown_ = nullptr;  // for redrawing a resize while asleep
   int cols_ = 80, rows_ = 25;

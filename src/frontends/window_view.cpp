@@ -9,6 +9,7 @@
 
 #include "frontends/quiet_stderr.h"
 #include "frontends/window_keys.h"
+#include "pc/watch_panel.h"
 
 namespace torva {
 
@@ -134,6 +135,8 @@ bool WindowView::create(int scale) {
 
 void WindowView::destroy() {
   if (prescaled_) SDL_DestroyTexture(prescaled_);
+  if (panel_texture_) SDL_DestroyTexture(panel_texture_);
+  panel_texture_ = nullptr;
   if (text_texture_) SDL_DestroyTexture(text_texture_);
   if (graphics_texture_) SDL_DestroyTexture(graphics_texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -167,6 +170,55 @@ void WindowView::show(const VgaPicture& picture, const PixelRect& damage) {
   }
 }
 
+void WindowView::show_panel(std::vector<uint32_t> pixels) {
+  std::lock_guard lock(frame_mutex_);
+  panel_pixels_ = std::move(pixels);
+  panel_posted_ = true;
+  if (!posted_) {
+    posted_ = true;
+    post(kFrame);
+  }
+}
+
+// The panel on or off: a window that is the user's to size grows by the
+// panel's width (as far as the desktop allows) or gives it back.
+void WindowView::take_panel() {
+  std::vector<uint32_t> pixels;
+  {
+    std::lock_guard lock(frame_mutex_);
+    if (!panel_posted_) return;
+    panel_posted_ = false;
+    pixels = std::move(panel_pixels_);
+    panel_pixels_.clear();
+  }
+  const bool on = !pixels.empty();
+  if (on) {
+    if (!panel_texture_)
+      panel_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                         kWatchPictureWidth, kWatchPictureHeight);
+    if (panel_texture_)
+      SDL_UpdateTexture(panel_texture_, nullptr, pixels.data(), kWatchPictureWidth * int(sizeof(uint32_t)));
+  }
+  if (on != panel_on_ &&
+      !(SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED))) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    w = on ? w + w / 3 : w * 3 / 4;
+    SDL_Rect usable{0, 0, 0, 0};
+    const bool known = SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window_), &usable) == 0;
+    if (!known || w <= usable.w) {
+      sized_w_ = w;
+      sized_h_ = h;
+      SDL_SetWindowSize(window_, w, h);
+      int x = 0, y = 0;
+      SDL_GetWindowPosition(window_, &x, &y);
+      if (known && x + w > usable.x + usable.w) SDL_SetWindowPosition(window_, usable.x + usable.w - w, y);
+    }
+  }
+  panel_on_ = on;
+  stale_ = true;
+}
+
 void WindowView::take_frame() {
   // Copied out under the lock, uploaded without it: an upload may wait for
   // the graphics driver, and the program must not wait with it.
@@ -197,9 +249,13 @@ void WindowView::take_frame() {
 void WindowView::handle(const SDL_Event& e) {
   if (e.type == event_) {
     switch (e.user.code) {
-      case kFrame: take_frame(); break;
+      case kFrame:
+        take_panel();
+        take_frame();
+        break;
       case kRead: {
         auto* req = static_cast<ReadRequest*>(e.user.data1);
+        take_panel();
         take_frame();
         if (stale_) render();
         if (!req->pixels_wanted) {
@@ -256,7 +312,13 @@ void WindowView::handle(const SDL_Event& e) {
       swallow_text_ = false;
       if (k.sym == SDLK_F11 || (alt && (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER))) {
         if (!e.key.repeat) toggle_fullscreen();
-      } else if (auto key = window_key(k.scancode, k.sym, k.mod)) {
+      } else if (auto key = window_key(k.scancode, k.sym, k.mod); key && toggles_watch(*key)) {
+        if (!e.key.repeat) {
+          std::lock_guard lock(inbox_.mutex);
+          ++inbox_.watch_toggles;
+          inbox_.changed.notify_all();
+        }
+      } else if (key) {
         std::lock_guard lock(inbox_.mutex);
         inbox_.keys.push_back(*key);
         inbox_.changed.notify_all();
@@ -283,7 +345,7 @@ void WindowView::handle(const SDL_Event& e) {
 void WindowView::keep_four_by_three(int w, int h) {
   if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED)) return;
   if (w == sized_w_ && h == sized_h_) return;  // our own resize coming back
-  four_by_three(w, h);
+  four_by_three(w, h, panel_on_);
   sized_w_ = w;
   sized_h_ = h;
   SDL_SetWindowSize(window_, w, h);
@@ -328,7 +390,9 @@ void WindowView::render() {
   if (shown_w_ == 0) return;  // nothing handed over yet
   int out_w = 0, out_h = 0;
   SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
-  const ViewBox box = view_box(out_w, out_h, shown_w_, shown_h_);
+  const PanelLayout layout = panel_layout(out_w, out_h, shown_w_, shown_h_);
+  const ViewBox box =
+      panel_on_ && panel_texture_ ? layout.picture : view_box(out_w, out_h, shown_w_, shown_h_);
   {
     std::lock_guard lock(frame_mutex_);
     box_ = box;
@@ -366,6 +430,11 @@ void WindowView::render() {
       SDL_SetTextureScaleMode(source, SDL_ScaleModeLinear);
       SDL_RenderCopy(renderer_, source, nullptr, &dest);
     }
+  }
+  if (panel_on_ && panel_texture_) {
+    const SDL_Rect panel{layout.x, layout.y, layout.w, layout.h};
+    SDL_SetTextureScaleMode(panel_texture_, SDL_ScaleModeLinear);
+    SDL_RenderCopy(renderer_, panel_texture_, nullptr, &panel);
   }
   SDL_RenderPresent(renderer_);
 }

@@ -31,6 +31,9 @@ class WindowView {
   bool open(int scale, std::string& why_not);
   // Hands over what changed in the picture (any thread but the window's).
   void show(const VgaPicture& picture, const PixelRect& damage);
+  // The watch panel's picture (kWatchPictureWidth x kWatchPictureHeight),
+  // or nothing to take it away.
+  void show_panel(std::vector<uint32_t> pixels);
   // The window's pixels once what was handed over is drawn.
   std::vector<uint32_t> read_frame(int& w, int& h);
   // Returns once what was handed over is on the screen.
@@ -58,6 +61,7 @@ class WindowView {
   void render();
   void toggle_fullscreen();
   void keep_four_by_three(int w, int h);
+  void take_panel();
 
   WindowFrontend::Inbox& inbox_;
   std::thread thread_;
@@ -75,6 +79,8 @@ class WindowView {
   int width_ = 0, height_ = 0;
   PixelRect damage_;
   bool posted_ = false;  // a frame request is on its way
+  std::vector<uint32_t> panel_pixels_;
+  bool panel_posted_ = false;  // panel_pixels_ changed since the window's thread took them
   ViewBox box_;
 
   std::atomic<bool> fullscreen_{false};
@@ -85,6 +91,8 @@ class WindowView {
   SDL_Texture* text_texture_ = nullptr;      // 720x400
   SDL_Texture* graphics_texture_ = nullptr;  // 640x480
   SDL_Texture* prescaled_ = nullptr;         // text at whole multiples, smoothed to 4:3 from there
+  SDL_Texture* panel_texture_ = nullptr;     // the watch panel, while it is on
+  bool panel_on_ = false;
   int prescaled_w_ = 0, prescaled_h_ = 0;
   int shown_w_ = 0, shown_h_ = 0;  // size of the picture in the textures
   std::vector<uint32_t> upload_;   // the changed area on its way to a texture

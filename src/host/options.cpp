@@ -78,6 +78,8 @@ PlatformOptions parse_platform_options(const std::vector<std::string>& args) {
       o.scale = n;
     } else if (a == "--mute") {
       o.mute = true;
+    } else if (a == "--watch") {
+      o.watch = true;
     } else {
       bad("неизвестный параметр " + std::string(a));
     }
@@ -125,7 +127,9 @@ std::string usage_text() {
          "                                     стандартный ввод не терминал, иначе window,\n"
          "                                     когда есть дисплей (DISPLAY, WAYLAND_DISPLAY),\n"
          "                                     иначе terminal\n"
-         "  --scale=N                          window: начальный масштаб окна (1..16)\n"
+         "  --scale=N                          window: наибольший масштаб окна (1..16)\n"
+         "  --watch                            панель наблюдения (строка и переменные) сразу;\n"
+         "                                     <F12> включает и выключает её\n"
          "  --mute                             без звука\n"
          "  --align=centre|topleft             terminal: экран по центру или в левом верхнем углу\n"
          "  --keys=ФАЙЛ                        headless: сценарий нажимаемых клавиш\n"

@@ -20,6 +20,7 @@ struct PlatformOptions {
   bool centre = true;  // terminal: centre the screen, else top-left
   int scale = 0;       // window: starting scale, 0 = what fits the display
   bool mute = false;   // no sound
+  bool watch = false;  // the watch panel on from the start
   std::string tail;    // DOS command tail: CP866, upper case
 };
 

@@ -42,10 +42,14 @@ bool esli_operator_valid(EsliShape shape, char o1, char o2);
 // 1 less, 2 equal, 4 greater.
 uint8_t esli_holds_bits(char o1, char o2);
 
-// Whether the operator of `bits` holds for a comparison of sign `cmp`
-// (texts compare by unsigned character codes, as std::string does).
-inline bool esli_holds(uint8_t bits, int cmp) { return bits & (cmp < 0 ? 1 : cmp == 0 ? 2 : 4); }
+// Whether the operator of `bits` holds for a comparison result -1, 0 or 1.
+inline bool esli_holds(uint8_t bits, int cmp) { return (bits >> (cmp + 1)) & 1; }
 inline int compare_numbers(float x, float y) { return x < y ? -1 : (x > y ? 1 : 0); }
+// Texts compare by unsigned character codes, as std::string does.
+inline int compare_texts(std::string_view a, std::string_view b) {
+  const int c = a.compare(b);
+  return c < 0 ? -1 : c > 0;
+}
 
 // The bracket shapes: "==" holds inside the bounds ({} closed, }{ open),
 // "|=" outside them.

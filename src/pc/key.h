@@ -35,6 +35,7 @@ constexpr uint8_t kCtrlF1 = 94;
 // lie above every BIOS scan code so that no program or dialog mistakes them.
 constexpr uint8_t kRedo = 240;   // Ctrl+Shift+Z
 constexpr uint8_t kPaste = 241;  // Shift+Ins, Ctrl+Shift+V: the desktop's clipboard
+constexpr uint8_t kF12 = 134;
 // Scan code of Alt+letter ('A'..'Z'), or 0.
 constexpr uint8_t alt_letter(char upper) {
   constexpr uint8_t codes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
@@ -43,4 +44,10 @@ constexpr uint8_t alt_letter(char upper) {
 }
 }  // namespace scan
 
+}  // namespace torva
+
+namespace torva {
+// F12 turns the watch panel on and off; the frontends take it, so it never
+// reaches a program or a dialog.
+constexpr bool toggles_watch(Key k) { return k.code == 0 && k.scan == scan::kF12; }
 }  // namespace torva

@@ -11,6 +11,7 @@
 #include "pc/graphics_screen.h"
 #include "pc/key.h"
 #include "pc/text_screen.h"
+#include "pc/watch_panel.h"
 
 namespace torva {
 
@@ -31,6 +32,7 @@ class Machine {
 
   TextScreen text;
   GraphicsScreen graphics;
+  WatchPanel watch;  // beside the screen, not in it
 
   // A mode set as the card does it: the new screen starts cleared, with its
   // default colours (and, for graphics, the default palette).

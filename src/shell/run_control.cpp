@@ -12,6 +12,7 @@
 #include "lang/line_executor.h"
 #include "lang/storage.h"
 #include "lang/stored_line.h"
+#include "lang/watch.h"
 #include "pc/fault.h"
 #include "shell/faults.h"
 #include "shell/session_exit.h"
@@ -76,14 +77,20 @@ TraceAction trace_step(Context& cx) {
 }
 
 // A line that failed: its error shown by the shell's service (none in a
-// test without one); the run stops.
+// test without one); the run stops. A fault while the report keeps the
+// screen (band files that cannot be written) is reported in its place.
 void take_line_error(Context& cx, const LineError& e) {
-  if (cx.services.show_error) cx.services.show_error(cx, e);
+  try {
+    if (cx.services.show_error) cx.services.show_error(cx, e);
+  } catch (const Fault& f) {
+    on_fault(cx, f.code);
+  }
 }
 
 // `advance` enters at the advance step (continuing), otherwise at the end test.
 void run_loop(Context& cx, bool advance) {
   Shared& sh = cx.sh;
+  VariableWatch watch;  // for traced lines; the language layer watches the others
   for (;;) {
     if (!sh.trace) {
       // Untraced, the language layer steps from line to line itself.
@@ -135,8 +142,11 @@ void run_loop(Context& cx, bool advance) {
     const int n = sh.current_line;  // a key may have moved it
     if (n < 1 || n > kProgramLines) continue;
     sh.executing_line = n;
+    if (cx.pc.watch.on) watch.before_line(cx, n);
     try {
-      if (!execute_stored_line(cx, n)) continue;
+      const bool ran = execute_stored_line(cx, n);
+      if (cx.pc.watch.on) watch.after_line(cx);
+      if (!ran) continue;
     } catch (const LineError& e) {
       take_line_error(cx, e);
       return;
