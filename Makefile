@@ -6,7 +6,7 @@ WERROR ?= OFF
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 CMAKE_FLAGS += -DTORVA_WERROR=$(WERROR)
 
-.PHONY: setup check build run test asan both-ways fuzz coverage bench bench-peers clean
+.PHONY: setup check build run test asan both-ways fuzz coverage bench bench-peers web web-serve web-test clean
 
 setup:
 	@bash scripts/setup.sh
@@ -69,5 +69,26 @@ bench: build
 bench-peers: build
 	bash scripts/bench_peers.sh ./$(BUILD)/torva
 
+# The web build (build-web/): the page, and torva.js for Node. Debian's
+# emscripten; its tools find Debian's Node modules (acorn) through NODE_PATH.
+# The font generator is the native build's.
+WEB_PORT ?= 8080
+web: setup $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target torva_make_font
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
+	  -DTORVA_WERROR=$(WERROR) -DTORVA_MAKE_FONT=$(abspath $(BUILD))/torva_make_font
+	NODE_PATH=/usr/share/nodejs cmake --build build-web -j $(JOBS)
+
+# Any plain static server will do; this is Python's.
+web-serve: web
+	@echo "http://localhost:$(WEB_PORT)/"
+	cd build-web && python3 -m http.server $(WEB_PORT)
+
+# The suite's headless cases run by torva.js under Node, then the page in
+# Chromium (playwright-core).
+web-test: web build
+	bash scripts/web_scenarios.sh
+	bash scripts/web_browser_test.sh
+
 clean:
-	rm -rf $(BUILD) build-asan build-both build-fuzz build-cov
+	rm -rf $(BUILD) build-asan build-both build-fuzz build-cov build-web

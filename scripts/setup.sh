@@ -12,6 +12,8 @@ packages+=(tmux)            # tests that play a real terminal (skipped without i
 packages+=(clang libclang-rt-14-dev gcovr)  # make fuzz (libFuzzer), make coverage
 packages+=(libsdl2-dev)  # the window frontend and its sound
 packages+=(xvfb xauth xdotool x11-xkb-utils)  # the window test under a real X server, typed into as a person would
+packages+=(emscripten nodejs chromium)  # make web and its tests (Chromium driven by playwright-core)
+command -v npm >/dev/null || packages+=(npm)  # some Node.js packages carry their own npm
 packages+=("$@")            # what a make target asks for besides (bench-peers: lua5.4 yabasic)
 missing=()
 for p in "${packages[@]}"; do

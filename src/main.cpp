@@ -25,6 +25,9 @@
 #include "shell/recovery.h"
 #include "shell/services.h"
 #include "shell/startup.h"
+#ifdef __EMSCRIPTEN__
+#include "shell/web_page_services.h"
+#endif
 
 // For the sanitizer build's leak check: libdbus keeps what SDL's input
 // method asked of it for the life of the process.
@@ -118,6 +121,9 @@ int main(int argc, char** argv) {
   install_services(*cx);
   watch_for_recovery(cx.get());
   install_close_handler(*cx);
+#ifdef __EMSCRIPTEN__
+  install_web_page_services(*cx);
+#endif
 
   int status = 0;
   std::string internal;  // what went wrong, when something escaped the shell

@@ -1,0 +1,34 @@
+#include "host/web_home.h"
+
+#include <emscripten.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace torva {
+namespace {
+
+// The page names its folder in Module.torvaHome; Node has the script's.
+EM_JS(char*, torva_module_folder, (), {
+  var dir = Module["torvaHome"] || (typeof __dirname == "string" ? __dirname : "/");
+  var n = lengthBytesUTF8(dir) + 1;
+  var p = _malloc(n);
+  stringToUTF8(dir, p, n);
+  return p;
+});
+
+EM_JS(int, torva_host_umask, (), {
+  return typeof process == "object" && process.umask ? process.umask() : 18;  // 022
+});
+
+}  // namespace
+
+void adopt_host_umask() { umask(mode_t(torva_host_umask())); }
+
+std::string web_own_folder() {
+  std::unique_ptr<char, decltype(&std::free)> dir(torva_module_folder(), &std::free);
+  return dir ? std::string(dir.get()) : std::string("/");
+}
+
+}  // namespace torva
