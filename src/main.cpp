@@ -26,6 +26,7 @@
 #include "shell/services.h"
 #include "shell/startup.h"
 #ifdef __EMSCRIPTEN__
+#include "host/web_home.h"
 #include "shell/web_page_services.h"
 #endif
 
@@ -39,6 +40,14 @@ using namespace torva;
 
 constexpr int kUsageError = 2, kInternalError = 1;
 
+bool stdin_is_terminal() {
+#ifdef __EMSCRIPTEN__
+  return web_stdin_is_terminal();
+#else
+  return isatty(STDIN_FILENO);
+#endif
+}
+
 int complain(const std::string& message, int status) {
   std::cerr << "torva: " << message << "\n";
   return status;
@@ -47,7 +56,7 @@ int complain(const std::string& message, int status) {
 // The key script: the --keys file, else standard input when it is no terminal.
 bool read_script(const PlatformOptions& o, std::string& text, std::string& error) {
   if (!o.keys_file.empty()) return read_key_script_file(o.keys_file, text, error);
-  if (!isatty(STDIN_FILENO)) return read_key_script(STDIN_FILENO, "на стандартном вводе", text, error);
+  if (!stdin_is_terminal()) return read_key_script(STDIN_FILENO, "на стандартном вводе", text, error);
   return true;
 }
 
@@ -76,7 +85,7 @@ int main(int argc, char** argv) {
   install_recovery(default_recovery_folders());
   std::unique_ptr<Frontend> frontend;
   HeadlessFrontend* headless = nullptr;
-  ScreenKind kind = choose_screen(o, isatty(STDIN_FILENO), display_present());
+  ScreenKind kind = choose_screen(o, stdin_is_terminal(), display_present());
   auto sound = [&] { return o.mute ? nullptr : open_tone_player(); };
   if (kind == ScreenKind::window) {
     std::string why_not;

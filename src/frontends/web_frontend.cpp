@@ -74,8 +74,8 @@ void WebFrontend::present(const Machine& pc, bool force) {
   const double t = now();
   if (!force && t - last_frame_ < kFrameInterval) return;
   const bool changed = !drawn_ || pc.text.generation() != drawn_text_ ||
-                       pc.graphics.generation() != drawn_graphics_ || pc.display_changes() != drawn_display_ ||
-                       t >= next_turn_;
+                       pc.graphics.generation() != drawn_graphics_ ||
+                       pc.display_changes() != drawn_display_ || t >= next_turn_;
   if (changed) draw(pc, t);
 }
 
@@ -166,8 +166,8 @@ void WebFrontend::key(const std::string& code, char32_t typed, int mods) {
 std::string WebFrontend::text_rows() const { return shown_ ? format_shown_rows(*shown_) : std::string(); }
 
 // The browser's stand-ins for the native build's window, sound and terminal.
-std::unique_ptr<Frontend> open_window_frontend(const WindowOptions& options, std::unique_ptr<TonePlayer> player,
-                                               std::string& why_not) {
+std::unique_ptr<Frontend> open_window_frontend(const WindowOptions& options,
+                                               std::unique_ptr<TonePlayer> player, std::string& why_not) {
   if (!page_present()) {
     why_not = "страница браузера не найдена (под Node есть только --screen=headless)";
     return nullptr;

@@ -9,18 +9,34 @@ struct Named {
   std::string_view code;
   PcKey key;
 };
-constexpr Named kNamed[] = {
-    {"F1", PcKey::F1},           {"F2", PcKey::F2},         {"F3", PcKey::F3},       {"F4", PcKey::F4},
-    {"F5", PcKey::F5},           {"F6", PcKey::F6},         {"F7", PcKey::F7},       {"F8", PcKey::F8},
-    {"F9", PcKey::F9},           {"F10", PcKey::F10},       {"F11", PcKey::F11},     {"F12", PcKey::F12},
-    {"Home", PcKey::Home},       {"ArrowUp", PcKey::Up},    {"PageUp", PcKey::PgUp}, {"ArrowLeft", PcKey::Left},
-    {"ArrowRight", PcKey::Right}, {"End", PcKey::End},      {"ArrowDown", PcKey::Down}, {"PageDown", PcKey::PgDn},
-    {"Insert", PcKey::Ins},      {"Delete", PcKey::Del}};
+constexpr Named kNamed[] = {{"F1", PcKey::F1},
+                            {"F2", PcKey::F2},
+                            {"F3", PcKey::F3},
+                            {"F4", PcKey::F4},
+                            {"F5", PcKey::F5},
+                            {"F6", PcKey::F6},
+                            {"F7", PcKey::F7},
+                            {"F8", PcKey::F8},
+                            {"F9", PcKey::F9},
+                            {"F10", PcKey::F10},
+                            {"F11", PcKey::F11},
+                            {"F12", PcKey::F12},
+                            {"Home", PcKey::Home},
+                            {"ArrowUp", PcKey::Up},
+                            {"PageUp", PcKey::PgUp},
+                            {"ArrowLeft", PcKey::Left},
+                            {"ArrowRight", PcKey::Right},
+                            {"End", PcKey::End},
+                            {"ArrowDown", PcKey::Down},
+                            {"PageDown", PcKey::PgDn},
+                            {"Insert", PcKey::Ins},
+                            {"Delete", PcKey::Del}};
 // The keypad's keys without Num Lock.
-constexpr Named kKeypad[] = {{"Numpad7", PcKey::Home}, {"Numpad8", PcKey::Up},      {"Numpad9", PcKey::PgUp},
-                             {"Numpad4", PcKey::Left}, {"Numpad6", PcKey::Right},   {"Numpad1", PcKey::End},
-                             {"Numpad2", PcKey::Down}, {"Numpad3", PcKey::PgDn},    {"Numpad0", PcKey::Ins},
-                             {"NumpadDecimal", PcKey::Del}};
+constexpr Named kKeypad[] = {{"Numpad7", PcKey::Home},  {"Numpad8", PcKey::Up},
+                             {"Numpad9", PcKey::PgUp},  {"Numpad4", PcKey::Left},
+                             {"Numpad6", PcKey::Right}, {"Numpad1", PcKey::End},
+                             {"Numpad2", PcKey::Down},  {"Numpad3", PcKey::PgDn},
+                             {"Numpad0", PcKey::Ins},   {"NumpadDecimal", PcKey::Del}};
 
 std::optional<PcKey> named(std::string_view code, bool numlock) {
   for (const Named& n : kNamed)

@@ -22,7 +22,12 @@ EM_JS(int, torva_host_umask, (), {
   return typeof process == "object" && process.umask ? process.umask() : 18;  // 022
 });
 
+EM_JS(int, torva_stdin_is_tty, (),
+      { return typeof process == "object" ? (require("tty").isatty(0) ? 1 : 0) : 0; });
+
 }  // namespace
+
+bool web_stdin_is_terminal() { return torva_stdin_is_tty() != 0; }
 
 void adopt_host_umask() { umask(mode_t(torva_host_umask())); }
 

@@ -10,4 +10,7 @@ std::string web_own_folder();
 // 022): the module's own starts out masking every permission, so that files
 // it made could not be read back.
 void adopt_host_umask();
+// Whether standard input is a terminal: the module's own answer is always
+// yes, Node knows the real one.
+bool web_stdin_is_terminal();
 }  // namespace torva

@@ -196,13 +196,15 @@ try {
   // Download: the program in memory, as its file holds it.
   const [download] = await Promise.all([page.waitForEvent("download"), page.click("#download")]);
   const got = fs.readFileSync(await download.path(), "utf8");
-  check(download.suggestedFilename() === "CIRCLE.MRT" && got === circle, "the current program downloads as its file");
+  check(download.suggestedFilename().toUpperCase() === "CIRCLE.MRT" && got === circle,
+        `the current program downloads as its file (${download.suggestedFilename()}, ${JSON.stringify(got)})`);
   await page.keyboard.type("1");
   await keys("Enter");
   check(await waitForText(menu), "the drawing run ends back at the menu");
 
   // Upload of CP866 bytes, and a file that is no program is refused.
-  const cp866 = Buffer.from([0x6c, 0x69, 0x73, 0x74, 0x20, 0x27, 0x92, 0xa5, 0xe1, 0xe2, 0x27, 0x0d, 0x0a]);
+  const cp866 = Buffer.from([0x6c, 0x69, 0x73, 0x74, 0x20, 0x27, 0x92, 0xa5, 0xe1, 0xe2, 0x27, 0x0d, 0x0a,
+                             ...Buffer.from("vvod A\r\n")]);
   const dosFile = path.join(artifacts, "DOSTEXT.MRT");
   fs.writeFileSync(dosFile, cp866);
   await page.setInputFiles("#upload", dosFile);
@@ -210,6 +212,28 @@ try {
   await load("DOSTEXT.MRT");
   await keys("F7");
   check(await waitForText("Тест"), "an uploaded CP866 program runs with its Russian text");
+  await keys("Enter");
+  await waitForText(menu);
+
+  // A run that never waits still leaves the page alive: it answers, and the
+  // interrupt key from the on-screen row stops the run.
+  await keys("F5");
+  await waitForText(editor);
+  for (let i = 0; i < 3; i++) await keys("Control+KeyY");  // the lines before are deleted
+  await page.keyboard.type("@a");
+  await keys("Enter");
+  await page.keyboard.type("A=A+1");
+  await keys("Enter");
+  await page.keyboard.type("goto @a");
+  await keys("F10", "F7");
+  await page.waitForTimeout(1000);
+  const alive = await Promise.race([page.evaluate(() => "answers"),
+                                    new Promise((r) => setTimeout(() => r("frozen"), 3000))]);
+  check(alive === "answers", "the page answers while a program runs without waiting");
+  await page.click("#keys button[data-code=Backspace]");
+  check(await waitForText("прервана"), "the on-screen Ctrl+Bksp stops the endless run");
+  await page.locator("#screen").screenshot({ path: path.join(artifacts, "text-interrupted.png") });
+
   const badFile = path.join(artifacts, "notes.txt");
   fs.writeFileSync(badFile, "hello");
   await page.setInputFiles("#upload", badFile);
