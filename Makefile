@@ -3,10 +3,20 @@ BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 # WERROR=ON turns every warning into an error (CI builds so).
 WERROR ?= OFF
+# ccache (when installed) keeps the objects of every build tree in the
+# user's ~/.cache/ccache: a build in another folder, a fresh clone's too,
+# takes what an earlier one compiled.
+CCACHE := $(shell command -v ccache 2>/dev/null)
+ifneq ($(CCACHE),)
+LAUNCHER := -DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE) -DCMAKE_C_COMPILER_LAUNCHER=$(CCACHE)
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
+endif
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
-CMAKE_FLAGS += -DTORVA_WERROR=$(WERROR)
+CMAKE_FLAGS += -DTORVA_WERROR=$(WERROR) $(LAUNCHER)
 
-.PHONY: setup check build run test asan both-ways fuzz coverage bench bench-peers web web-serve web-test clean
+.PHONY: setup check build run test asan asan-build both-ways fuzz fuzz-build coverage bench bench-peers install deb \
+        package-test web web-serve web-test clean
 
 setup:
 	@bash scripts/setup.sh
@@ -29,26 +39,32 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-# Address and undefined-behaviour sanitizers over the whole test suite.
-asan: setup
-	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DTORVA_SANITIZE=ON -DTORVA_WERROR=$(WERROR)
-	cmake --build build-asan -j $(JOBS)
+# Address and undefined-behaviour sanitizers over the whole test suite, at
+# -O1 (asserts kept), the usual level for them.
+asan: asan-build
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
-# The whole test suite with every pre-scanned line also run from its text
-# and the two outcomes compared; any difference ends the test that met it.
-both-ways: setup
-	cmake -S . -B build-both -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORVA_BOTH_WAYS=ON -DTORVA_WERROR=$(WERROR)
-	cmake --build build-both -j $(JOBS)
-	cd build-both && ctest --output-on-failure -j $(JOBS)
+asan-build: setup
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DTORVA_SANITIZE=ON \
+	  -DTORVA_WERROR=$(WERROR) $(LAUNCHER)
+	cmake --build build-asan -j $(JOBS)
+
+# The whole test suite of build/ with every pre-scanned line also run from
+# its text and the two outcomes compared (TORVA_BOTH_WAYS=1); any
+# difference ends the test that met it.
+both-ways: build
+	cd $(BUILD) && TORVA_BOTH_WAYS=1 ctest --output-on-failure -j $(JOBS)
 
 # Every libFuzzer target (clang, address and undefined-behaviour checks) for
 # FUZZ_TIME seconds each over its seed corpus; fails on any finding.
 FUZZ_TIME ?= 20
-fuzz: setup
-	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTORVA_FUZZ=ON -DTORVA_WERROR=$(WERROR)
-	cmake --build build-fuzz -j $(JOBS)
+fuzz: fuzz-build
 	scripts/fuzz.sh $(FUZZ_TIME)
+
+fuzz-build: setup
+	cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTORVA_FUZZ=ON \
+	  -DTORVA_WERROR=$(WERROR) $(LAUNCHER)
+	cmake --build build-fuzz -j $(JOBS)
 
 # Line and branch coverage of each folder of src/ over the whole test suite
 # (gcov through gcovr), in build-cov/; the per-file report is
@@ -90,5 +106,18 @@ web-test: web build
 	bash scripts/web_scenarios.sh
 	bash scripts/web_browser_test.sh
 
+# An install under PREFIX (GNU dirs: bin/, lib/torva/, share/torva/, ...),
+# and the Debian package of the same files in $(BUILD)/package/, which the
+# package test installs into a fresh root and runs as a user would.
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+deb: build
+	cd $(BUILD) && cpack -G DEB
+
+package-test: deb
+	bash scripts/package_test.sh $(BUILD)
+
 clean:
-	rm -rf $(BUILD) build-asan build-both build-fuzz build-cov build-web
+	rm -rf $(BUILD) build-asan build-fuzz build-cov build-ci build-web

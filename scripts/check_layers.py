@@ -22,7 +22,7 @@ ROOMS = {
     "shell": ["commands", "editor", "numerics", "files", "ui", "lang", "core", "host", "pc"],
 }
 # main.cpp puts the rooms together and may use any of them.
-GENERATED = {"font_data.inc", "home_sizes.h"}
+GENERATED = {"font_data.inc", "home_sizes.h", "build_info.h"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 

@@ -11,8 +11,11 @@ root=$(pwd)  # the targets work in a scratch folder: every path they get is abso
 seconds=${1:-20}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(line expression key_script terminal_keys program_file help_file)
 build=$root/build-fuzz
+# By default every target the fuzz build made (CMakeLists: TORVA_FUZZ_TARGETS).
+[ ${#targets[@]} -gt 0 ] ||
+  mapfile -t targets < <(find "$build" -maxdepth 1 -type f -executable -name 'fuzz_*' -printf '%f\n' | sed 's/^fuzz_//' | sort)
+[ ${#targets[@]} -gt 0 ] || { echo "no fuzz targets in $build"; exit 1; }
 # The targets' scratch folders: one a finding aborted stays here, not in /tmp.
 export TMPDIR=$build/tmp
 mkdir -p "$TMPDIR"

@@ -11,12 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "build_info.h"
 #include "core/context.h"
 #include "frontends/headless_frontend.h"
 #include "frontends/key_script_file.h"
 #include "frontends/sdl_module.h"
 #include "frontends/terminal_frontend.h"
 #include "host/bmp_writer.h"
+#include "host/home_folder.h"
 #include "host/host_files.h"
 #include "host/options.h"
 #include "pc/fault.h"
@@ -80,13 +82,23 @@ int main(int argc, char** argv) {
     std::cout << usage_text();
     return 0;
   }
+  if (o.version) {
+    std::cout << "torva " << build::kVersion << "\n";
+    return 0;
+  }
+  const Home home = settle_home(home_request(o.home));
+  if (!home.error.empty()) return complain(home.error, kUsageError);
+  if (!home.warning.empty()) complain(home.warning, 0);
 
   // Before any frontend sets up handlers of its own.
-  install_recovery(default_recovery_folders());
+  install_recovery(recovery_folders(home.folder));
   std::unique_ptr<Frontend> frontend;
   HeadlessFrontend* headless = nullptr;
   ScreenKind kind = choose_screen(o, stdin_is_terminal(), display_present());
-  auto sound = [&] { return o.mute ? nullptr : open_tone_player(); };
+  auto sound = [&] {
+    std::string why_not;  // the window sounds only when a device opened
+    return o.mute ? nullptr : open_tone_player(why_not);
+  };
   if (kind == ScreenKind::window) {
     std::string why_not;
     frontend = open_window_frontend(WindowOptions{o.scale, &builtin_font()}, sound(), why_not);
@@ -99,7 +111,8 @@ int main(int argc, char** argv) {
   switch (kind) {
     case ScreenKind::window: break;
     case ScreenKind::terminal:
-      frontend = make_terminal_frontend(TerminalOptions{o.centre, o.mute}, sound());
+      frontend = make_terminal_frontend(TerminalOptions{o.centre, o.mute},
+                                        o.mute ? TonePlayerOpener() : TonePlayerOpener(open_tone_player));
       if (!frontend)
         return complain(
             "экрану terminal нужен терминал на стандартном вводе и выводе; "
@@ -122,11 +135,13 @@ int main(int argc, char** argv) {
   const std::string dump_file = absolute(o.dump_file);
 
   Machine pc(frontend.get());
+  pc.watch.on = o.watch;
   // (Keys typed ahead from the start are queued by the start-up, after its
   // flush, not here.)
   if (headless && o.time_limit) headless->set_time_limit(*o.time_limit);
   auto cx = std::make_unique<Context>(pc);
-  cx->sh.exe_path = own_dos_path();
+  cx->sh.exe_path = home_exe_dos_path(home);
+  cx->sh.installed_help = outside_help_dos_path(home);
   install_services(*cx);
   watch_for_recovery(cx.get());
   install_close_handler(*cx);

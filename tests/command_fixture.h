@@ -1,6 +1,7 @@
 // A scripted machine and a context for driving command lines directly. The
 // context is in command mode, so an interpreter error only sets the error
-// state and the stop message (no report row, no editor).
+// state and the stop message (no report row, no editor); out of command mode
+// the LineError that ends the line is taken here, its state left to look at.
 #pragma once
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "commands/command_table.h"
 #include "core/context.h"
 #include "frontends/headless_frontend.h"
+#include "lang/errors.h"
 #include "pc/cp866.h"
 #include "pc/machine.h"
 
@@ -27,7 +29,9 @@ struct CommandBench {
   void run(std::string line) {
     cx.sh.line = std::move(line);
     cx.sh.stop_message.clear();
-    execute_command(cx);
+    try {
+      execute_command(cx);
+    } catch (const LineError&) {}
   }
   bool failed() const { return !cx.sh.stop_message.empty(); }
   int error() const { return cx.sh.error_number; }

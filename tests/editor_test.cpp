@@ -13,6 +13,7 @@
 #include "core/context.h"
 #include "editor/editor.h"
 #include "frontends/headless_frontend.h"
+#include "host/host_files.h"
 #include "lang/memory.h"
 #include "lang/numbers.h"
 #include "pc/cp866.h"
@@ -74,7 +75,9 @@ class Editor : public ::testing::Test {
   // Runs the editor on the script; its status, or kNoKeysLeft.
   int run(std::string_view script) {
     std::function<void(Machine&)> hook = fe.at_wait;
+    const std::string clipboard = fe.clipboard_text();  // the desktop's outlives a session
     fe = ProbeFrontend(parse_key_script(script));
+    fe.set_clipboard_text(clipboard);
     fe.set_start_time(start_time);
     fe.at_wait = hook;
     fe.attach(pc);
@@ -811,6 +814,155 @@ TEST_F(Editor, TheShellsEditorPosition) {
   EXPECT_EQ(cx.sh.editor_line, 13);
   EXPECT_EQ(cx.sh.editor_column, 1);
   EXPECT_EQ(cx.sh.continue_line, 14);  // only Ctrl+F10 moves it
+}
+
+// Each kind of change is taken back by Ctrl+Z, with the cursor where the
+// change was, and made again by Ctrl+Shift+Z.
+TEST_F(Editor, UndoAndRedoEveryKindOfChange) {
+  struct Case {
+    const char* name;
+    const char* keys;  // the change, typed at line 3 column 3
+    int col_after_undo;
+  } const cases[] = {
+      {"typing", "xyz", 3},      {"backspace", "<Bksp>", 3},    {"del", "<Del>", 3},
+      {"tab", "<Tab>", 3},       {"ctrl+y", "<Ctrl+Y>", 3},     {"ctrl+v", "<Ctrl+V>", 3},
+      {"ctrl+p", "<Ctrl+P>", 3}, {"alt keyword", "<Alt+E>", 3},
+  };
+  for (const Case& c : cases) {
+    auto fresh = [&] {
+      for (int n = 1; n <= kProgramLines; ++n) set(n, n <= 25 || n == 1000 ? "line" + std::to_string(n) : "");
+      line = 3;
+      column = 3;
+    };
+    // Ctrl+C remembers line 5 first, for Ctrl+P; it changes nothing.
+    const std::string prefix = "<Down><Down><Ctrl+C><Up><Up>";
+    fresh();
+    ProgramStore before = cx.sh.program;
+    ASSERT_EQ(run(prefix + c.keys + "<F10>"), -1) << c.name;
+    ProgramStore changed = cx.sh.program;
+    ASSERT_FALSE(changed == before) << c.name;
+
+    fresh();
+    ASSERT_EQ(run(prefix + c.keys + "<Ctrl+Z><F10>"), -1) << c.name;
+    EXPECT_TRUE(cx.sh.program == before) << c.name;
+    EXPECT_EQ(line, 3) << c.name;
+    EXPECT_EQ(column, c.col_after_undo) << c.name;
+
+    fresh();
+    ASSERT_EQ(run(prefix + c.keys + "<Ctrl+Z><Ctrl+Shift+Z><F10>"), -1) << c.name;
+    EXPECT_TRUE(cx.sh.program == changed) << c.name;
+  }
+  EXPECT_EQ(error_tones(), 0u);
+}
+
+TEST_F(Editor, UndoTakesBackARunOfTypingAtOnceAndRedoIsLostByANewChange) {
+  set(1, "");
+  EXPECT_EQ(run("abc<Home>d<Ctrl+Z><F10>"), -1);
+  EXPECT_EQ(prog(1), "abc");
+  EXPECT_EQ(column, 1);
+  EXPECT_EQ(run("<Ctrl+Z><F10>"), -1);  // the history outlives leaving the editor
+  EXPECT_EQ(prog(1), "");
+  EXPECT_EQ(error_tones(), 0u);
+  EXPECT_EQ(run("q<Ctrl+Shift+Z><F10>"), -1);  // nothing to redo after a new change
+  EXPECT_EQ(prog(1), "q");
+  EXPECT_EQ(error_tones(), 1u);
+}
+
+TEST_F(Editor, UndoGoesBackAtLeast200Steps) {
+  for (int n = 1; n <= 300; ++n) set(n, "l" + std::to_string(n));
+  ProgramStore before = cx.sh.program;
+  std::string keys;
+  for (int i = 0; i < 150; ++i) keys += "<Ctrl+V>x<Down>";  // 300 steps, none joining
+  EXPECT_EQ(run(keys + "<F10>"), -1);
+  EXPECT_EQ(prog(1), "x");
+  std::string back;
+  for (int i = 0; i < 300; ++i) back += "<Ctrl+Z>";
+  EXPECT_EQ(run(back + "<F10>"), -1);
+  EXPECT_TRUE(cx.sh.program == before);
+  EXPECT_EQ(line, 1);
+  EXPECT_EQ(error_tones(), 0u);
+  EXPECT_EQ(run("<Ctrl+Z><F10>"), -1);  // nothing left: the tone, no change
+  EXPECT_EQ(error_tones(), 1u);
+}
+
+TEST_F(Editor, AProgramChangedOutsideTheEditorStartsANewHistory) {
+  EXPECT_EQ(run("abc<F10>"), -1);
+  set(7, "loaded");  // as a load or a new program does
+  EXPECT_EQ(run("<Ctrl+Z><F10>"), -1);
+  EXPECT_EQ(prog(1), "abc");
+  EXPECT_EQ(prog(7), "loaded");
+  EXPECT_EQ(error_tones(), 1u);
+}
+
+// Ctrl+F1 opens the help at the line that explains the word under the cursor.
+TEST_F(Editor, ContextHelpOpensAtTheWordsSection) {
+  help_file = dos_path_of_host(std::string(TORVA_SOURCE_DIR) + "/data/TORVA.HLP");
+  help_lines = 1000;
+  struct Case {
+    const char* text;
+    int col;
+    const char* shown;  // the start of the help's top line
+  } const cases[] = {{"esli A == 1; @x", 2, "esli N1"}, {"  sort A", 5, "sort"}, {"X=&SQR(Y)", 4, "&SQR(x)"}};
+  for (const Case& c : cases) {
+    set(1, c.text);
+    line = 1;
+    column = c.col;
+    cx.help_top = 0;
+    ASSERT_EQ(run("<Ctrl+F1><Esc><F10>"), -1) << c.text;
+    const Shot& in_help = fe.waits.at(1);
+    EXPECT_EQ(in_help.shown, 2) << c.text;
+    std::string top = cells(in_help.page, 1, 6, 70);
+    top.erase(0, top.find_first_not_of(' '));
+    EXPECT_EQ(top.substr(0, std::string(c.shown).size()), c.shown) << c.text;
+    EXPECT_EQ(last().shown, 1);  // the editor's page again
+  }
+}
+
+TEST_F(Editor, PasteFromTheDesktop) {
+  // Text without a line end goes in at the cursor; Russian letters arrive in CP866.
+  set(1, "list ''");
+  column = 7;
+  fe.set_clipboard_text("Привет");
+  EXPECT_EQ(run("<Shift+Ins><F10>"), -1);
+  EXPECT_EQ(cp866_to_utf8(prog(1)), "list 'Привет'");
+  EXPECT_EQ(column, 13);
+  // Several lines become program lines at the cursor's line; one undo step.
+  for (int n = 1; n <= kProgramLines; ++n) set(n, n == 1000 ? "last" : "L" + std::to_string(n));
+  line = 2;
+  column = 3;
+  fe.set_clipboard_text("A=1\r\n\tlist A\r\n");
+  EXPECT_EQ(run("<Ctrl+Shift+V><F10>"), -1);
+  EXPECT_EQ(prog(1), "L1");
+  EXPECT_EQ(prog(2), "A=1");
+  EXPECT_EQ(prog(3), "     list A");
+  EXPECT_EQ(prog(4), "L2");
+  EXPECT_EQ(prog(1000), "L998");  // pushed out as by Ctrl+V
+  EXPECT_EQ(line, 2);
+  EXPECT_EQ(column, 1);
+  EXPECT_EQ(run("<Ctrl+Z><F10>"), -1);
+  EXPECT_EQ(prog(2), "L2");
+  EXPECT_EQ(prog(1000), "last");
+  EXPECT_EQ(column, 3);
+  EXPECT_EQ(error_tones(), 0u);
+}
+
+TEST_F(Editor, APasteCountsWhatCp866LacksOnTheTitleRowUntilTheNextKey) {
+  fe.set_clipboard_text("x=1 € y");
+  EXPECT_EQ(run("<Shift+Ins><End><F10>"), -1);
+  EXPECT_EQ(prog(1), "x=1 ? y");
+  ASSERT_EQ(fe.waits.size(), 3u);
+  EXPECT_EQ(row_of(fe.waits[1].page, 1), " заменено на ?: 1");
+  EXPECT_EQ(attr_of(fe.waits[1].page, 1, 1), 0x4E);
+  EXPECT_EQ(row_of(fe.waits[2].page, 1), "Редактируется файл `ПРОБА.MRT`");
+}
+
+TEST_F(Editor, CtrlCAlsoPutsTheLineOnTheDesktop) {
+  set(1, ru("печать 'Ёж'"));
+  EXPECT_EQ(run("<Ctrl+C><F10>"), -1);
+  EXPECT_EQ(fe.clipboard_text(), "печать 'Ёж'");
+  fe.set_clipboard_text("");
+  EXPECT_EQ(run("<Shift+Ins><F10>"), -1);  // nothing to paste: the tone
+  EXPECT_EQ(error_tones(), 1u);
 }
 
 }  // namespace

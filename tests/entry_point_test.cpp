@@ -31,6 +31,15 @@ TEST(EntryPoint, HelpListsTheOptionsAndEndsWell) {
   EXPECT_EQ(r.err, "");
 }
 
+TEST(EntryPoint, VersionIsOneLineAndEndsWell) {
+  Session s;
+  Result r = s.run_args({"--version", "/E", "P"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(r.out.starts_with("torva ") && line_count(r.out) == 1) << r.out;
+  EXPECT_NE(r.out.find_first_of("0123456789"), std::string::npos) << r.out;
+  EXPECT_EQ(r.err, "");
+}
+
 TEST(EntryPoint, RefusalsEndWithStatusTwoAndAMessage) {
   Session s;
   s.write("bad.keys", "ab<Foo>");
@@ -50,12 +59,14 @@ TEST(EntryPoint, RefusalsEndWithStatusTwoAndAMessage) {
       {{"--time-limit=2s"}, "2s"},
       {{"--time-limit=-1"}, "-1"},
       {{"--time-limit=nan"}, "nan"},
+      {{"--home=not-a-folder/below"}, "not-a-folder"},  // a home that cannot be made
       // Key scripts that are no text to read end at once, not by memory.
       {{"--keys=."}, "каталог"},
       {{"--keys=/dev/zero"}, "16 МБ"},
       {{"--keys=huge.keys"}, "16 МБ"},
   };
   s.write("huge.keys", "");
+  s.write("not-a-folder", "");
   ASSERT_EQ(truncate(s.path("huge.keys").c_str(), off_t(bounds::kKeyScriptBytes) + 1), 0);
   for (const Case& c : cases) {
     Result r = s.run_args(c.args);

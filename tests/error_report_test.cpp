@@ -60,6 +60,15 @@ TEST(ErrorText, EveryNumberHasItsMessage) {
 
 using test::row_utf8;
 
+// An error raised during a run, taken as the run control takes it.
+void raise_and_show(Context& cx, int number, int column) {
+  try {
+    raise_error(cx, number, column);
+  } catch (const LineError& e) {
+    if (cx.services.show_error) cx.services.show_error(cx, e);
+  }
+}
+
 struct Report : ::testing::Test {
   HeadlessFrontend fe = HeadlessFrontend::from_text("x");
   Machine pc{&fe};
@@ -76,7 +85,7 @@ struct Report : ::testing::Test {
     };
     cx.sh.executing_line = 12;
   }
-  void raise(int number, int column) { raise_error(cx, number, column); }
+  void raise(int number, int column) { raise_and_show(cx, number, column); }
 };
 
 TEST_F(Report, CommandModeOnlyFillsTheStopMessage) {
@@ -143,7 +152,7 @@ TEST_F(Report, TheRowNeverScrollsAndLeavesTheCursorAfterIt) {
     m.text.print("above");
     k.sh.executing_line = 1000;
     k.sh.indent_count = 6;
-    raise_error(k, 26, 70);
+    raise_and_show(k, 26, 70);
     std::string fits = ru(full.c_str()).substr(0, c.shown);
     fits.erase(fits.find_last_not_of(' ') + 1);
     EXPECT_EQ(row_utf8(m.text, 0, 25), cp866_to_utf8(fits));
@@ -195,7 +204,7 @@ TEST_F(Report, ColoursFollowTheScreen) {
     k.sh.work_stem = dir.root + "/TORVA";
     k.sh.executing_line = 1;
     m.text.set_colour(7, 1);
-    raise_error(k, 3, 2);
+    raise_and_show(k, 3, 2);
     EXPECT_EQ(m.text.cell(0, 25, 1).attr, c.attr);
   }
 }
@@ -223,7 +232,7 @@ TEST_F(Report, TheReportWaitsForAKey) {
   Context k(m);
   k.services.show_error = show_error_report;
   try {
-    raise_error(k, 9, 1);
+    raise_and_show(k, 9, 1);
     FAIL() << "the report did not wait";
   } catch (const SessionEnd& e) {
     EXPECT_EQ(e.status, 3);

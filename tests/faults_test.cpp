@@ -15,13 +15,13 @@
 #include "frontends/headless_frontend.h"
 #include "host/host_files.h"
 #include "lang/fault_text.h"
-#include "lang/session_exit.h"
 #include "pc/cp866.h"
 #include "pc/fault.h"
 #include "pc/machine.h"
 #include "screen_rows.h"
 #include "shell/faults.h"
 #include "shell/run_control.h"
+#include "shell/session_exit.h"
 
 namespace torva {
 namespace {

@@ -157,7 +157,7 @@ TEST(SaveDialog, TypedNamesAndTheExtensionRule) {
     d.cx.sh.program.set(1, "A=1  ");
     d.cx.sh.program.set(3, "list A");
     EXPECT_EQ(d.run(-1), -1) << c.typed;
-    EXPECT_EQ(d.home.read(c.file), "A=1\r\nlist A\r\n") << c.typed;
+    EXPECT_EQ(d.home.read(c.file), "A=1\r\n\r\nlist A\r\n") << c.typed;
     EXPECT_EQ(d.cx.sh.current_file, d.dos(c.current)) << c.typed;
     EXPECT_EQ(d.cx.sh.title_line, title_of(d.dos(c.current))) << c.typed;
     EXPECT_EQ(d.cx.sh.modified, 0) << c.typed;
@@ -180,7 +180,7 @@ TEST(SaveDialog, AnExistingFileIsReplacedUnderItsOwnName) {
     d.home.write(c.host, "old\r\n");
     d.cx.sh.program.set(2, "new");
     EXPECT_EQ(d.run(-1), -1) << c.host;
-    EXPECT_EQ(d.home.read(c.host), "new\r\n") << c.host;
+    EXPECT_EQ(d.home.read(c.host), "\r\nnew\r\n") << c.host;
     EXPECT_EQ(d.home.names(), (std::vector<std::string>{c.host, "USER"})) << c.host;
     EXPECT_EQ(d.cx.sh.current_file, d.dos(c.current)) << c.host;
     EXPECT_EQ(d.cx.sh.title_line, title_of(d.dos(c.current))) << c.host;
@@ -471,7 +471,7 @@ TEST(LoadDialog, APositiveModifiedFlagLoadsTheCurrentFileWithoutAsking) {
   EXPECT_EQ(missing.cx.sh.program[1], "kept");
 }
 
-TEST(FileDialogs, SavedProgramLoadsBackWithoutItsEmptyLines) {
+TEST(FileDialogs, SavedProgramLoadsBackWithItsLinesInPlace) {
   Dialog d("<Esc>{}USER\\round<Enter>");
   d.cx.sh.program.set(1, "A=1");
   d.cx.sh.program.set(2, ru("$1='привет'"));
@@ -479,7 +479,10 @@ TEST(FileDialogs, SavedProgramLoadsBackWithoutItsEmptyLines) {
   d.cx.sh.program.set(5, "list $1   ");
   d.cx.sh.program.set(1000, "stop");
   ASSERT_EQ(d.run(-1), -1);
-  EXPECT_EQ(d.home.read("USER/round.mrt"), "A=1\r\n" + ru("$1='привет'") + "\r\n\r\nlist $1\r\nstop\r\n");
+  std::string empty_lines;
+  for (int i = 6; i < 1000; ++i) empty_lines += "\r\n";
+  EXPECT_EQ(d.home.read("USER/round.mrt"),
+            "A=1\r\n" + ru("$1='привет'") + "\r\n\r\n\r\nlist $1\r\n" + empty_lines + "stop\r\n");
 
   Dialog back("<Enter><Enter>");
   fs::copy_file(d.home.host + "/USER/round.mrt", back.home.host + "/USER/round.mrt");
@@ -488,10 +491,10 @@ TEST(FileDialogs, SavedProgramLoadsBackWithoutItsEmptyLines) {
   EXPECT_EQ(back.cx.sh.program[1], "A=1");
   EXPECT_EQ(back.cx.sh.program[2], ru("$1='привет'"));
   EXPECT_EQ(back.cx.sh.program[3], "");
-  EXPECT_EQ(back.cx.sh.program[4], "list $1");
-  EXPECT_EQ(back.cx.sh.program[5], "stop");
+  EXPECT_EQ(back.cx.sh.program[4], "");
+  EXPECT_EQ(back.cx.sh.program[5], "list $1");
   EXPECT_EQ(back.cx.sh.program[7], "");
-  EXPECT_EQ(back.cx.sh.program[1000], "");
+  EXPECT_EQ(back.cx.sh.program[1000], "stop");
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ std::string demo_program() {
 }
 
 std::string saved_demo() {
-  return ru("list 'загружено'") + "\r\n!" + std::string(74, 'x') + "\r\n!yyyy\r\nvvod $1\r\n";
+  return ru("list 'загружено'") + "\r\n\r\n\r\n!" + std::string(74, 'x') + "\r\n!yyyy\r\nvvod $1\r\n";
 }
 
 TEST(FileSessions, SaveUnderANewNameWithF2) {
@@ -32,7 +32,7 @@ TEST(FileSessions, SaveUnderANewNameWithF2) {
   ASSERT_TRUE(s.exists("NEW.mrt"));
   const std::string bytes = s.read("NEW.mrt");
   EXPECT_EQ(bytes, saved_demo());
-  EXPECT_EQ(bytes.find("\r\n\r\n"), std::string::npos) << "no empty lines";
+  EXPECT_EQ(bytes.find("\r\n\r\n\r\n!"), bytes.find("\r\n")) << "the empty lines 2 and 3 kept";
   EXPECT_EQ(bytes.find(" \r\n"), std::string::npos) << "no trailing blanks";
   EXPECT_EQ(s.read("prog.mrt"), demo_program()) << "the loaded file is left alone";
 }
@@ -120,6 +120,18 @@ TEST(FileSessions, AFailedSaveIsToldAndTheProgramGoesOn) {
     EXPECT_EQ(back.status, 3);
     EXPECT_TRUE(back.dump.contains(0, "<F2> - запись")) << back.dump.text(0);
     EXPECT_EQ(s.read("plain"), "a file\r\n");
+  }
+}
+
+// The editor discards the keys already waiting when it opens, those typed
+// ahead of the start-up included; a key typed once it waits is kept.
+TEST(FileSessions, KeysTypedAheadOfTheEditorAreDiscardedWhenItOpens) {
+  Session s;
+  s.write("Prog.mrt", "A=1\r\n");
+  for (const char* keys : {"<Now>x", "<Now>x<Now>y"}) {
+    auto r = s.run(std::string(keys) + "q", {"/E", "PROG"});
+    ASSERT_TRUE(r.has_dump) << r.err;
+    EXPECT_EQ(r.dump.cells(1, 3, 1, 10), "  1│qA=1  ") << keys << "\n" << r.dump.text(1);
   }
 }
 

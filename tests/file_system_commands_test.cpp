@@ -446,6 +446,17 @@ TEST_F(HostCommand, KeysTypedGoToTheCommandAsAtItsPrompt) {
   }
 }
 
+// The virtual clock moves on by the time the command took, so that a
+// program's time reading after it is right.
+TEST_F(HostCommand, TheClockMovesWhileTheCommandRuns) {
+  CommandBench b;
+  b.cx.mem.str[4] = "sleep 0.6";
+  const double before = b.pc.time_of_day();
+  b.run("dosc $4");
+  EXPECT_FALSE(b.failed());
+  EXPECT_GE(b.pc.time_of_day() - before, 0.6);
+}
+
 TEST_F(HostCommand, ACommandWaitingForKeysTheScriptLacksEndsTheSession) {
   CommandBench b("");
   b.cx.mem.str[4] = "read x";

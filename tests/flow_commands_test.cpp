@@ -4,9 +4,9 @@
 #include <string>
 
 #include "command_fixture.h"
-#include "lang/session_exit.h"
 #include "pc/fault.h"
 #include "shell/run_control.h"
+#include "shell/session_exit.h"
 
 namespace torva {
 namespace {

@@ -10,8 +10,8 @@
 #include "file_test_dir.h"
 #include "frontends/headless_frontend.h"
 #include "host/host_files.h"
-#include "lang/session_exit.h"
 #include "pc/machine.h"
+#include "shell/session_exit.h"
 
 namespace torva {
 namespace {

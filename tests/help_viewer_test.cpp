@@ -368,5 +368,66 @@ TEST(HelpViewerBinary, EscReturnsToTheMenuAndF1ReopensInPlace) {
   EXPECT_EQ(r.status, 0);
 }
 
+// A help of 3 sections of 30 lines, Russian words spread through it.
+std::string sectioned() {
+  std::string s;
+  for (int sec = 1; sec <= 3; ++sec) {
+    s += "=== " + std::to_string(sec) + ". SECTION " + std::to_string(sec) + " ====\r\n";
+    for (int i = 1; i < 30; ++i) {
+      std::string l = "s" + std::to_string(sec) + " line " + std::to_string(i);
+      if ((sec == 1 && i == 5) || (sec == 3 && i == 7)) l += ru(" Цикл здесь");
+      s += l + "\r\n";
+    }
+  }
+  return s;
+}
+
+TEST(HelpViewer, SearchFindsTheNextMatchWithoutRegardToCase) {
+  Bench b;
+  const std::string path = b.write(sectioned());
+  // F7 "цикл" finds line 6 (s1 line 5); Alt+F7 the next one at line 68; then
+  // round to line 6 again; a text that is nowhere leaves the view and beeps.
+  EXPECT_EQ(b.show(path, 90, "<F7>ЦИКЛ<Enter><Alt+F7><Alt+F7><F7>нет<Enter><Esc><Esc>"), -1);
+  EXPECT_EQ(b.cx.help_top, 5);
+  // Shots: start, 4 letters typed at the prompt (5 waits), then each result.
+  const auto& shots = b.fe.shots;
+  auto top_text = [&](size_t i) { return cells(shots.at(i), 1, 6, 11); };
+  EXPECT_EQ(top_text(6), "s1 line 5 " + ru("Ц"));
+  EXPECT_EQ(shots[6][0][size_t(5 + 10)].attr, 0x1F);                // the match stands out
+  EXPECT_EQ(cells(shots.at(7), 2, 6, 11), "s3 line 7 " + ru("Ц"));  // as near the top as the end allows
+  EXPECT_EQ(top_text(8), "s1 line 5 " + ru("Ц"));
+  EXPECT_EQ(cells(shots.at(shots.size() - 2), 25, 1, 14), ru("  не найдено  "));  // until a key
+  EXPECT_EQ(b.bells(), 1);
+}
+
+TEST(HelpViewer, TheIndexOfSectionsGoesToTheChosenOne) {
+  Bench b;
+  const std::string path = b.write(sectioned());
+  b.cx.last_pick = 7;  // the program's own pick is kept
+  EXPECT_EQ(b.show(path, 90, "<F2><Down><Down><Enter><Esc>"), -1);
+  EXPECT_EQ(b.cx.help_top, 60);
+  EXPECT_EQ(b.cx.last_pick, 7);
+  const auto& box = b.fe.shots.at(1);  // the picker's first wait
+  EXPECT_EQ(cells(box, 3, 11, 12), "1. SECTION 1");
+  EXPECT_EQ(cells(box, 5, 11, 12), "3. SECTION 3");
+  EXPECT_EQ(cells(b.fe.shots.back(), 1, 6, 17), "=== 3. SECTION 3 ");
+}
+
+TEST(HelpViewer, OpensAtTheLineOfATopic) {
+  Bench b;
+  const std::string path = b.write(sectioned());
+  b.fe = SnoopFrontend(parse_key_script("<Alt+F7><Esc>"));
+  b.fe.attach(b.pc);
+  EXPECT_EQ(show_help(b.cx, path, 90, 2, ru("цикл")), -1);
+  EXPECT_EQ(cells(b.fe.shots.at(0), 1, 6, 9), "s1 line 5");
+  EXPECT_EQ(cells(b.fe.shots.at(1), 2, 6, 9), "s3 line 7");  // Alt+F7 goes on to its next use
+  // A word the help never names opens where the viewer was, with a beep.
+  b.fe = SnoopFrontend(parse_key_script("<Esc>"));
+  b.fe.attach(b.pc);
+  EXPECT_EQ(show_help(b.cx, path, 90, 2, "qqqq"), -1);
+  EXPECT_EQ(b.cx.help_top, 66);
+  EXPECT_EQ(b.bells(), 1);
+}
+
 }  // namespace
 }  // namespace torva

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "command_fixture.h"
+#include "pc/cp866.h"
 
 namespace torva {
 namespace {
@@ -104,6 +107,43 @@ TEST(InputLine, AnInitialTextPastTheRightEdgeStaysOnItsRow) {
   EXPECT_EQ(b.row_text(25), std::string(69, ' ') + std::string(11, 'w'));
   EXPECT_EQ(b.row_text(24), "");
   EXPECT_EQ(f.col, 80);
+}
+
+// A paste types the first line of the desktop's text; the count of what
+// CP866 lacks stands after it until the next key, which then acts as usual.
+TEST(InputLine, PasteTypesTheFirstLineAndCountsWhatCp866Lacks) {
+  CommandBench b("<Shift+Ins>!<Enter>");
+  b.fe.set_clipboard_text("файл € 1.mrt\nsecond line");
+  b.pc.text.locate(10, 1);
+  b.pc.text.print(std::string(55, 'x'));
+  Field f = edit(b, 10, 1, "");
+  EXPECT_EQ(cp866_to_utf8(f.result), "файл ? 1.mrt!");
+  // The notice covered the row only until the next key; the rest came back.
+  EXPECT_EQ(b.row_text(10), "файл ? 1.mrt!" + std::string(42, 'x'));
+}
+
+TEST(InputLine, TheNoticeOfAPasteIsShownBesideTheText) {
+  struct Probe : HeadlessFrontend {
+    using HeadlessFrontend::HeadlessFrontend;
+    std::vector<std::string> rows;
+    std::optional<Key> next_key(Machine& pc, std::optional<double> timeout) override {
+      std::string r;
+      for (int c = 1; c <= 40; ++c) r += char(pc.text.read_cell(10, c).ch);
+      rows.push_back(cp866_to_utf8(r));
+      return HeadlessFrontend::next_key(pc, timeout);
+    }
+  };
+  Probe fe(parse_key_script("<Ctrl+Shift+V><Enter>"));
+  Machine pc(&fe);
+  Context cx(pc);
+  fe.set_clipboard_text("a€b");
+  fe.attach(pc);
+  pc.text.locate(10, 1);
+  std::string text;
+  input_line(cx, text);
+  EXPECT_EQ(text, "a?b");
+  ASSERT_EQ(fe.rows.size(), 2u);
+  EXPECT_EQ(fe.rows[1], "a?b  (заменено на ?: 1)                 ");
 }
 
 }  // namespace

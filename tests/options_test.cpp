@@ -71,6 +71,7 @@ TEST(PlatformOptions, BadOptionsAreRefusedWithAMessage) {
       {{"--align=middle"}, "middle"},
       {{"--screen=terminal", "--keys=k"}, "headless"},
       {{"--dump=d", "--screen=window"}, "headless"},
+      {{"--home="}, "--home"},
   };
   for (const Case& c : cases) {
     try {
@@ -105,23 +106,36 @@ TEST(PlatformOptions, ChoiceOfTheScreen) {
 }
 
 TEST(PlatformOptions, ScaleAndMute) {
-  PlatformOptions o = parse_platform_options({"--scale=3", "--mute", "/R", "P"});
+  PlatformOptions o = parse_platform_options({"--scale=3", "--mute", "--watch", "/R", "P"});
   EXPECT_EQ(o.scale, 3);
   EXPECT_TRUE(o.mute);
+  EXPECT_TRUE(o.watch);
   EXPECT_EQ(o.tail, "/R P");
   o = parse_platform_options({});
   EXPECT_EQ(o.scale, 0);
   EXPECT_FALSE(o.mute);
+  EXPECT_FALSE(o.watch);
   for (const char* bad :
        {"--scale=", "--scale=0", "--scale=17", "--scale=2x", "--scale=-1", "--scale=99999999999"})
     EXPECT_THROW(parse_platform_options({bad}), std::invalid_argument) << bad;
+}
+
+TEST(PlatformOptions, VersionAndAGivenHome) {
+  PlatformOptions o = parse_platform_options({"--version", "--home=/media/usb/torva", "/E", "P"});
+  EXPECT_TRUE(o.version);
+  EXPECT_EQ(o.home, "/media/usb/torva");  // as given: a host path, not upper-cased as the tail is
+  EXPECT_EQ(o.tail, "/E P");
+  o = parse_platform_options({"/E", "--version"});
+  EXPECT_FALSE(o.version) << "after the tail began it is the DOS command line's";
+  EXPECT_EQ(o.home, "");
 }
 
 TEST(PlatformOptions, HelpNamesTheOptionsAndTheDosForms) {
   std::string u = usage_text();
   for (const char* part :
        {"--screen=window|terminal|headless", "--keys=", "--dump=", "--align=centre|topleft", "--scale=N",
-        "--mute", "--help", "/?", "/E filename.ext", "[/R] filename.ext"})
+        "--mute", "--home=", "TORVA_HOME", "~/.local/share/torva", "--version", "--help", "/?",
+        "/E filename.ext", "[/R] filename.ext"})
     EXPECT_NE(u.find(part), std::string::npos) << part;
   // Every line is text the system's code page can hold: nothing turns into "?".
   std::istringstream in(u);

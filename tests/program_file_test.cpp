@@ -44,17 +44,26 @@ struct Store {
 
 using test::fault_of;
 
-TEST(ProgramFormat, WritesNonEmptyLinesWithoutTrailingBlanks) {
+std::string empty_lines(int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += "\r\n";
+  return s;
+}
+
+TEST(ProgramFormat, WritesEveryLineUpToTheLastWithTextWithoutTrailingBlanks) {
   struct Case {
     const char* what;
     std::vector<std::pair<int, std::string>> lines;
     std::string bytes;
   } cases[] = {
       {"empty store", {}, ""},
-      {"lines 1, 2 and 5", {{1, "A=1"}, {2, "list A"}, {5, "stop"}}, "A=1\r\nlist A\r\nstop\r\n"},
-      {"trailing blanks go", {{3, "  A=1   "}}, "  A=1\r\n"},
+      {"lines 1, 2 and 5: 3 and 4 empty",
+       {{1, "A=1"}, {2, "list A"}, {5, "stop"}},
+       "A=1\r\nlist A\r\n\r\n\r\nstop\r\n"},
+      {"trailing blanks go", {{3, "  A=1   "}}, "\r\n\r\n  A=1\r\n"},
       {"blanks only: an empty text line", {{1, "   "}, {2, "x"}}, "\r\nx\r\n"},
-      {"line 1000 is written", {{1000, "end"}}, "end\r\n"},
+      {"nothing after the last text", {{1, "x"}, {2, "   "}}, "x\r\n"},
+      {"line 1000 is written at its place", {{1000, "end"}}, empty_lines(999) + "end\r\n"},
       {"CP866 bytes as they are", {{1, ru("!привет")}}, ru("!привет") + "\r\n"},
       {"inner blanks and tabs stay", {{1, "a  b\t "}}, "a  b\t\r\n"},
   };
@@ -206,7 +215,7 @@ TEST(ProgramFile, SavedAndLoadedBack) {
   s.lines().set(2, "   ");
   s.lines().set(5, ru("!конец  "));
   write_program_file(s.lines(), f.dos("prog.mrt"));
-  EXPECT_EQ(f.read("prog.mrt"), "A=1\r\n\r\n" + ru("!конец") + "\r\n");
+  EXPECT_EQ(f.read("prog.mrt"), "A=1\r\n\r\n\r\n\r\n" + ru("!конец") + "\r\n");
   EXPECT_EQ(f.names(), std::vector<std::string>{"prog.mrt"});  // nothing else left behind
   mode_t mask = umask(0);
   umask(mask);
@@ -217,8 +226,32 @@ TEST(ProgramFile, SavedAndLoadedBack) {
   ASSERT_TRUE(read_program_file(back.cx, f.dos("PROG.MRT")));  // found without regard to case
   EXPECT_EQ(back.lines()[1], "A=1");
   EXPECT_EQ(back.lines()[2], "");
-  EXPECT_EQ(back.lines()[3], ru("!конец"));
-  EXPECT_EQ(back.used(), 3);
+  EXPECT_EQ(back.lines()[5], ru("!конец"));
+  EXPECT_EQ(back.used(), 5);
+}
+
+// Empty lines at the start, between the parts and before the last line keep
+// every line at its number (a jump to a line number lands where it did), in
+// both forms; the empty lines after the last text are not written.
+TEST(ProgramFile, EmptyLinesKeepTheLineNumbersOfASavedProgram) {
+  for (const ProgramFileForm form : {ProgramFileForm{}, ProgramFileForm{true, true, false}}) {
+    SCOPED_TRACE(form.utf8);
+    Folder f;
+    Store s;
+    s.lines().set(3, "A=1");
+    s.lines().set(4, "goto 10");
+    s.lines().set(10, ru("!конец"));
+    s.lines().set(11, "");
+    s.lines().set(12, "   ");
+    s.lines().set(40, "stop");
+    write_program_file(s.lines(), f.dos("prog.mrt"), form);
+    Store back;
+    ASSERT_TRUE(read_program_file(back.cx, f.dos("prog.mrt")));
+    for (int i = 1; i <= kProgramLines; ++i)
+      EXPECT_EQ(back.lines()[size_t(i)], i == 12 ? "" : s.lines()[size_t(i)]) << "line " << i;
+    EXPECT_EQ(back.used(), 40);
+    EXPECT_EQ(back.cx.sh.file_form.utf8, form.utf8);
+  }
 }
 
 // A text line in pieces of 75 characters.
@@ -275,6 +308,22 @@ TEST(ProgramFile, PipesAreReadWithoutWaitingForTheirEnd) {
   Store s;
   EXPECT_FALSE(read_program_file(s.cx, f.dos("pipe.mrt")));
   EXPECT_EQ(s.used(), 0);
+  close(fd);
+}
+
+// A pipe that a writer holds open without ending it is given up after a
+// short wait with the device timeout; the program in memory stays.
+TEST(ProgramFile, APipeHeldOpenWithoutAnEndIsGivenUp) {
+  Folder f;
+  ASSERT_EQ(mkfifo(f.host("pipe.mrt").c_str(), 0600), 0);
+  int fd = open(f.host("pipe.mrt").c_str(), O_RDWR);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, "A=1\r\nB=2\r\n", 10), 10);
+  Store s;
+  s.lines().set(1, "old");
+  EXPECT_EQ(fault_of([&] { read_program_file(s.cx, f.dos("pipe.mrt")); }), fault::kDeviceTimeout);
+  EXPECT_EQ(s.lines()[1], "old");
+  EXPECT_EQ(s.used(), 1);
   close(fd);
 }
 
@@ -464,6 +513,12 @@ TEST(ProgramFormat, ReadsUtf8TextsAndTellsTheirForm) {
       {"UTF-8 with CR LF", utf8("!Ёж\r\n"), ru("!Ёж"), {true, false, false}},
       {"byte-order mark", bom + utf8("!да\n"), ru("!да"), {true, true, true}},
       {"byte-order mark before ASCII", bom + "A=1\r\n", "A=1", {true, true, false}},
+      // A mark before text that is no UTF-8: CP866 after the mark, which
+      // would otherwise spoil the first line ("я╗┐").
+      {"byte-order mark before CP866", bom + ru("!да нет") + "\r\n", ru("!да нет"), {}},
+      {"byte-order mark before CP866 past the first line", bom + "A=1\r\n" + ru("!да") + "\r\n", "A=1", {}},
+      {"a mark's first bytes only", "\xEF\xBB\r\n", "\xEF\xBB", {}},
+      {"CP866 that begins like a mark", ru("яя") + "\r\n", ru("яя"), {}},
       {"box drawing", utf8("!╔═╗\n"), "!\xC9\xCD\xBB", {true, false, true}},
       {"CP866 Russian", ru("!да") + "\r\n", ru("!да"), {}},
       // Valid UTF-8 by chance, but U+082F has no CP866 spelling: "рап".

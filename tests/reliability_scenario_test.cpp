@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "long_run_program.h"
 #include "scenario.h"
 
 namespace torva {
@@ -75,6 +76,25 @@ TEST(DeviceScenario, ARunWaitingForAPipeTakesTheScriptsKeys) {
     EXPECT_TRUE(r.dump.contains(0, c.shows)) << c.keys << "\n" << r.dump.text(0);
     EXPECT_FALSE(r.dump.contains(0, "read")) << c.keys;
   }
+}
+
+// Ten minutes of virtual time of graphics, strings, arrays and files end
+// at the time limit with every round done; in the sanitizer build the leak
+// check at the end of the binary fails the run if any round lost memory.
+TEST(LongRun, TenMinutesOfVirtualTimeEndCleanly) {
+  Session s;
+  std::string program;
+  for (const char* line : kLongRunProgram) program += std::string(line) + "\r\n";
+  s.write("SOAK.MRT", program);
+  Result r = s.run("", {"--time-limit=" + std::to_string(int(kLongRunSeconds)), "/R", "SOAK"});
+  EXPECT_EQ(r.status, 4) << r.err;  // the time limit, nothing else
+  EXPECT_EQ(r.err.find("LeakSanitizer"), std::string::npos) << r.err;
+  ASSERT_TRUE(r.has_dump) << r.err;
+  // A round takes its pause of two seconds, in whole timer ticks.
+  const int rounds = std::stoi(r.dump.row(0, 1));
+  EXPECT_GE(rounds, int(kLongRunSeconds / 2.1));
+  EXPECT_LE(rounds, int(kLongRunSeconds / 1.95) + 1);
+  EXPECT_FALSE(s.exists("soak.txt"));
 }
 
 }  // namespace

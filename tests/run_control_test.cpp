@@ -8,13 +8,14 @@
 
 #include "core/context.h"
 #include "frontends/headless_frontend.h"
-#include "lang/session_exit.h"
+#include "lang/errors.h"
 #include "pc/cp866.h"
 #include "pc/fault.h"
 #include "pc/machine.h"
 #include "screen_rows.h"
 #include "shell/error_display.h"
 #include "shell/run_control.h"
+#include "shell/session_exit.h"
 
 namespace torva {
 namespace {
@@ -222,6 +223,31 @@ TEST_F(Run, TraceKeys) {
     for (const ToneRecord& t : m.tones()) n += t.freq == 1111 && t.ticks == 1;
     EXPECT_EQ(n, c.trace_tones);
     EXPECT_EQ(k.sh.trace, c.trace_after);
+    EXPECT_EQ(f.keys_left(), 0u);
+  }
+}
+
+// Ctrl+C and Ctrl+Backspace at the trace's wait stop the run before the line,
+// as at any other wait of a run: the report names the line, which stays
+// the one a continue starts from.
+TEST_F(Run, TheStopKeysAtTheTraceWaitStopTheRun) {
+  for (const char* stop : {"<Ctrl+Bksp>", "<Ctrl+C>"}) {
+    SCOPED_TRACE(stop);
+    HeadlessFrontend f = HeadlessFrontend::from_text(std::string("<F8>") + stop + "x");
+    Machine m(&f);
+    f.attach(m);
+    Context k(m);
+    k.services.show_error = show_error_report;
+    k.services.edit_program = [](Context&) { return -1; };
+    k.sh.program.set(1, "A=A+1");
+    k.sh.program.set(2, "B=B+1");
+    k.sh.trace = true;
+    run_program(k);
+    EXPECT_EQ(k.mem.var[1], 1);
+    EXPECT_EQ(k.mem.var[2], 0);
+    EXPECT_EQ(k.sh.current_line, 2);
+    EXPECT_EQ(k.sh.stop_message, ru("работа программы прервана"));
+    EXPECT_EQ(row_utf8(m.text, 0, 25).rfind("работа программы прервана в строке 2 ,", 0), 0u);
     EXPECT_EQ(f.keys_left(), 0u);
   }
 }
@@ -478,6 +504,46 @@ TEST_F(Run, EditAtCursorKeepsTheEditorStatusAndMarksTheProgramChanged) {
   edit_at_cursor(cx);
   EXPECT_EQ(cx.sh.editor_status, -1);
   EXPECT_EQ(cx.sh.modified, -1);
+}
+
+}  // namespace
+}  // namespace torva
+
+namespace torva {
+namespace {
+
+// A failing line reaches the run control as one LineError value, whichever
+// way the line ran, and its effects stop at the error: a service other
+// than the shell's report (a grader's) sees the same number, column and
+// message that the report would show, and nothing runs after it.
+TEST_F(Run, AFailingLineHandsItsErrorAsOneValue) {
+  struct Case {
+    std::vector<const char*> lines;
+    int number, column;
+    int line;  // the executing line at the error
+  } cases[] = {
+      {{"A=1", "B=A/0", "C=5"}, err::division_by_zero, 6, 2},
+      {{"esli A << 1; 7000", "C=5"}, err::bad_line_number, 17, 1},
+      {{"  goto @X", "C=5"}, err::no_such_label, 6, 1},
+      {{"A=1", "stop", "C=5"}, err::interrupted, 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines[0]);
+    Context k(pc);
+    for (size_t i = 0; i < c.lines.size(); ++i) k.sh.program.set(int(i) + 1, c.lines[i]);
+    std::vector<LineError> seen;
+    k.services.show_error = [&](Context& kx, const LineError& e) {
+      seen.push_back(e);
+      EXPECT_EQ(kx.sh.executing_line, c.line);
+    };
+    run_program(k);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].number, c.number);
+    EXPECT_EQ(seen[0].column, c.column);
+    EXPECT_EQ(seen[0].message, error_text(c.number));
+    EXPECT_EQ(k.sh.stop_message, seen[0].message);
+    EXPECT_EQ(k.mem.var[3], 0.0f);  // C: the run stopped at the failing line
+  }
 }
 
 }  // namespace

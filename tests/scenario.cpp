@@ -148,6 +148,10 @@ Dump parse_dump(const std::string& text) {
     if (colon == std::string::npos) malformed(int(at), "tone \"" + t + "\" is not FREQ:TICKS");
     d.tones.push_back({std::stoi(t.substr(0, colon)), std::stoi(t.substr(colon + 1)), false});
   }
+  if (at < lines.size() && lines[at] == "watch") {  // the watch panel, when it was on
+    d.watch.assign(lines.begin() + long(at) + 1, lines.end());
+    at = lines.size();
+  }
   if (at != lines.size()) malformed(int(at + 1), "unexpected text after the tones");
   return d;
 }
@@ -158,6 +162,12 @@ Session::Session() {
   base_ = tmpl;
   dir_ = base_ + "/work";
   fs::create_directory(dir_);
+  fs::create_directory(base_ + "/control");
+}
+
+Session::Session(std::string base) : base_(std::move(base)), dir_(base_ + "/work") {
+  fs::remove_all(base_);
+  fs::create_directories(dir_);
   fs::create_directory(base_ + "/control");
 }
 
@@ -176,6 +186,11 @@ std::string Session::read(const std::string& name) const { return slurp(path(nam
 
 bool Session::exists(const std::string& name) const { return fs::exists(path(name)); }
 
+void Session::clear() const {
+  fs::remove_all(dir_);
+  fs::create_directory(dir_);
+}
+
 Result Session::run(std::string_view keys, const std::vector<std::string>& tail) const {
   const std::string keys_file = base_ + "/control/keys.txt", dump_file = base_ + "/control/dump.txt";
   spill(keys_file, keys);
@@ -185,7 +200,8 @@ Result Session::run(std::string_view keys, const std::vector<std::string>& tail)
   args.insert(args.end(), tail.begin(), tail.end());
   Result r = run_args(args);
   if (fs::exists(dump_file)) {
-    r.dump = parse_dump(slurp(dump_file));
+    r.dump_text = slurp(dump_file);
+    r.dump = parse_dump(r.dump_text);
     r.has_dump = true;
   }
   if (fs::exists(dump_file + ".bmp")) r.picture = slurp(dump_file + ".bmp");

@@ -34,6 +34,7 @@ struct Dump {
   int cursor_row = 0, cursor_col = 0;  // of the shown page, 1-based
   std::string mode;                    // text80, text40, graphics
   std::vector<Tone> tones;
+  std::vector<std::string> watch;  // the watch panel's rows (UTF-8), when it was on
 
   // 1-based row of a page; "" when blank.
   const std::string& row(int page, int r) const;
@@ -53,13 +54,17 @@ struct Result {
   int status = -1;  // exit status, or 128 + signal when it was killed
   bool has_dump = false;
   Dump dump;
-  std::string out, err;  // standard output and error of the program
-  std::string picture;   // the dump's BMP of the graphics screen, when it was used
+  std::string dump_text;  // the dump file as written
+  std::string out, err;   // standard output and error of the program
+  std::string picture;    // the dump's BMP of the graphics screen, when it was used
 };
 
 class Session {
  public:
   Session();
+  // In this directory, emptied first and removed at the end: for runs whose
+  // paths on screen must not change from one session to the next.
+  explicit Session(std::string base);
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -69,6 +74,8 @@ class Session {
   void write(const std::string& name, std::string_view bytes) const;
   std::string read(const std::string& name) const;
   bool exists(const std::string& name) const;
+  // Empties the working directory for the next run.
+  void clear() const;
 
   // --screen=headless --keys=<script> --dump=<file> and the DOS tail words
   // (UTF-8, as a shell would pass them).

@@ -123,7 +123,9 @@ TEST(SdlModule, ABinaryWithoutItsModuleSaysWhichFileIsMissing) {
   EXPECT_EQ(window.status, 2);
   // First and alone: sound without the module is no error and says nothing.
   EXPECT_TRUE(window.err.starts_with("torva: окно (--screen=window) не открылось: нет модуля окна и звука " +
-                                     (home / kSdlModuleFile).string() + "; работаем в терминале\n"))
+                                     (home / kSdlModuleFile).string() + " (ни в " +
+                                     (fs::path(s.dir()) / "lib/torva").string() +
+                                     "); работаем в терминале\n"))
       << window.err;
   EXPECT_EQ(s.run_args({"--screen=headless", "E.MRT"}).status, 0);
 }

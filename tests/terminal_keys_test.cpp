@@ -114,7 +114,14 @@ const std::vector<Case>& cases() {
       {"esc O alone is alt+O", "\x1bO", {ext(24)}},
       {"unknown CSI swallowed whole", "\x1b[99~x\x1b[1;5X\x1b[?1;2cy", {ch('x'), ch('y')}},
       {"mouse report swallowed", "\x1b[<0;10;5Mz", {ch('z')}},
-      {"bracketed paste markers dropped, text kept", "\x1b[200~ab\x1b[201~", {ch('a'), ch('b')}},
+      // A bracketed paste is one paste key, whatever it holds; its text waits apart.
+      {"bracketed paste is one paste key", "\x1b[200~ab\x1b[201~", {ext(scan::kPaste)}},
+      {"keys inside a paste are not keys",
+       "\x1b[200~x\r\x1b[21~\x1b[A\x1b\x1b[201~y",
+       {ext(scan::kPaste), ch('y')}},
+      {"ctrl+shift+z as CSI u", "\x1b[122;6u", {ext(scan::kRedo)}},
+      {"ctrl+shift+v as modifyOtherKeys", "\x1b[27;6;86~", {ext(scan::kPaste)}},
+      {"shift+ins pastes", "\x1b[2;2~", {ext(scan::kPaste)}},
       {"focus events swallowed", "\x1b[I\x1b[Oq", {ch('q')}},
       {"sequence cut by a control byte", "\x1b[1;\rk", {ch(13), ch('k')}},
       {"unfinished CSI dropped", "\x1b[1;5", {}},
@@ -241,6 +248,30 @@ TEST(KeyDecoder, RandomInputGivesOnlyRealKeys) {
     EXPECT_FALSE(d.pending()) << round;
     for (Key k : out) EXPECT_FALSE(k.code == 0 && k.scan == 0) << round;
   }
+}
+
+TEST(TerminalPaste, TheTextOfEachPasteWaitsInOrder) {
+  KeyDecoder d;
+  std::vector<Key> out;
+  d.feed("\x1b[200~list 'a'\r\n\x1b[20", 0, out);
+  d.tick(10, out);  // a slow paste is not cut by the Esc wait
+  EXPECT_TRUE(out.empty());
+  d.feed("1~\x1b[200~\xd0\x96\x1b[201~", 10, out);
+  EXPECT_EQ(show(out), show({ext(scan::kPaste), ext(scan::kPaste)}));
+  EXPECT_EQ(d.take_paste(), "list 'a'\r\n");
+  EXPECT_EQ(d.take_paste(), "\xd0\x96");
+  EXPECT_EQ(d.take_paste(), std::nullopt);
+}
+
+TEST(TerminalPaste, AnEndlessPasteKeepsItsFirstMegabyte) {
+  KeyDecoder d;
+  std::vector<Key> out;
+  d.feed("\x1b[200~", 0, out);
+  const std::string block(1 << 16, 'x');
+  for (int i = 0; i < 20; ++i) d.feed(block, 0, out);
+  d.feed("\x1b[201~", 0, out);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(d.take_paste()->size(), KeyDecoder::kMaxPaste);
 }
 
 }  // namespace

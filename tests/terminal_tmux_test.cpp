@@ -96,5 +96,26 @@ TEST(HeadlessHostCommand, TheScriptTypesToACommandThatWaits) {
   EXPECT_EQ(r.status, 3);  // then `wait` found no key left
 }
 
+// Text pasted into the terminal arrives in the editor as text, its lines as
+// program lines: the F10 and the line ends inside it run nothing.
+TEST_F(InTmux, APasteIsTextInTheEditor) {
+  files.write("PROG.MRT", "");
+  files.write("paste.txt", "A=1\nlist 'x\x1b[21~'\n");
+  TmuxSession t(files.dir(), torva_in("", "/E PROG"));
+  ASSERT_TRUE(t.wait_for("PROG.MRT")) << t.screen();
+  t.paste_file(files.path("paste.txt"));
+  ASSERT_TRUE(t.wait_for("A=1")) << t.screen();
+  EXPECT_TRUE(t.wait_for("list 'x")) << t.screen();
+  EXPECT_TRUE(t.wait_for("PROG.MRT")) << "still in the editor: " << t.screen();
+  t.send_hex(kF10);
+  ASSERT_TRUE(t.wait_for("<F8>")) << t.screen();
+  t.send_hex("1b 4f 51");  // F2: save under its name
+  usleep(300000);
+  t.send_hex("0d");
+  for (int i = 0; i < 100 && files.read("PROG.MRT").empty(); ++i) usleep(50000);
+  EXPECT_EQ(files.read("PROG.MRT").substr(0, 5), "A=1\r\n");
+  EXPECT_EQ(files.read("PROG.MRT").find("list 'x"), 5u);
+}
+
 }  // namespace
 }  // namespace torva

@@ -41,6 +41,12 @@ class TmuxSession {
 
   // Bytes as the terminal would send them, in hex: "1b 5b 41".
   void send_hex(const std::string& hex) { tmux("send-keys -H " + hex); }
+  // The text of `file` pasted as a terminal pastes it: bracketed when the
+  // program asked for that.
+  void paste_file(const std::string& file) {
+    tmux("load-buffer '" + file + "'");
+    tmux("paste-buffer -p -d");
+  }
 
   std::string screen() const { return output("capture-pane -p"); }
 

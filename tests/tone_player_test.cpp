@@ -141,5 +141,77 @@ TEST(TerminalSound, EachToneRingsTheBellOnceWithoutASoundCard) {
   EXPECT_EQ(bells_in_terminal(true), 0);
 }
 
+// A terminal session with SDL's audio driver `driver` (disk: the device is a
+// file) that plays `tones` tones; what the terminal showed, and whether the
+// device file was made.
+struct SoundRun {
+  std::string terminal;
+  bool device_opened = false;
+  int status = -1;
+};
+SoundRun terminal_with_sound(const char* driver, int tones) {
+  const std::string file = temp_path("device.raw");
+  std::remove(file.c_str());
+  int master = -1;
+  pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  if (pid == 0) {
+    setenv("SDL_AUDIODRIVER", driver, 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    // The player as the SDL module opens it (the module itself needs the
+    // executable's symbols).
+    auto fe = make_terminal_frontend(TerminalOptions{}, [](std::string& why_not) {
+      std::unique_ptr<TonePlayer> p = SdlTonePlayer::open();
+      if (!p) why_not = "нет аудиоустройства";
+      return p;
+    });
+    if (!fe) _exit(97);
+    Machine pc(fe.get());
+    pc.present(true);
+    for (int i = 0; i < tones; ++i) pc.tone(440, 1);
+    fe->finish(pc, 0);
+    fe.reset();
+    _exit(0);
+  }
+  SoundRun r;
+  char buf[4096];
+  for (;;) {
+    ssize_t n = read(master, buf, sizeof buf);
+    if (n <= 0) break;
+    r.terminal.append(buf, size_t(n));
+  }
+  waitpid(pid, &r.status, 0);
+  close(master);
+  r.device_opened = access(file.c_str(), F_OK) == 0;
+  std::remove(file.c_str());
+  return r;
+}
+
+size_t count_of(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// The sound device is opened by the first tone, not before: a session
+// without tones leaves it alone. A device that does not open is said once,
+// after the terminal is given back, and the tones ring the bell.
+TEST(TerminalSound, TheDeviceOpensAtTheFirstToneAndAMissingOneIsSaidOnce) {
+  SoundRun silent = terminal_with_sound("disk", 0);
+  EXPECT_EQ(silent.status, 0);
+  EXPECT_FALSE(silent.device_opened);
+  EXPECT_EQ(count_of(silent.terminal, "звук"), 0u);
+
+  SoundRun played = terminal_with_sound("disk", 2);
+  EXPECT_EQ(played.status, 0);
+  EXPECT_TRUE(played.device_opened);
+  EXPECT_EQ(count_of(played.terminal, "\a"), 0u);
+
+  SoundRun missing = terminal_with_sound("no-such-driver", 3);
+  EXPECT_EQ(missing.status, 0);
+  EXPECT_EQ(count_of(missing.terminal, "\a"), 3u);
+  EXPECT_EQ(count_of(missing.terminal, "torva: звук не открылся (нет аудиоустройства)"), 1u)
+      << missing.terminal;
+}
+
 }  // namespace
 }  // namespace torva

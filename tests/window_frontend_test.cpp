@@ -266,5 +266,30 @@ TEST_F(WindowTest, RedrawsOnlyWhatChangedAtMostSixtyTimesASecond) {
   EXPECT_GT(lines, frames * 10);
 }
 
+TEST(WindowFit, TheLargestWholeScaleTheDesktopHolds) {
+  struct Case {
+    int w, h, frame_w, frame_h, most, scale;
+  } const cases[] = {
+      {1024, 768, 0, 0, 0, 1},  {1920, 1080, 0, 0, 0, 2}, {1920, 1080, 0, 30, 0, 1},  // a title bar
+      {1920, 1040, 0, 0, 0, 1}, {3840, 2160, 0, 0, 0, 4}, {3840, 2160, 0, 0, 3, 3},   // --scale=3
+      {3840, 2160, 0, 0, 9, 4}, {640, 480, 0, 0, 0, 1},   {2560, 1600, 4, 28, 0, 2},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(fit_scale(c.w, c.h, c.frame_w, c.frame_h, c.most), c.scale) << c.w << "x" << c.h;
+}
+
+TEST(WindowFit, AResizedWindowKeepsFourByThree) {
+  struct Case {
+    int w, h, want_w, want_h;
+  } const cases[] = {
+      {1000, 600, 800, 600}, {800, 900, 800, 600}, {1440, 1080, 1440, 1080}, {721, 541, 721, 540}};
+  for (const Case& c : cases) {
+    int w = c.w, h = c.h;
+    four_by_three(w, h);
+    EXPECT_EQ(w, c.want_w) << c.w << "x" << c.h;
+    EXPECT_EQ(h, c.want_h) << c.w << "x" << c.h;
+  }
+}
+
 }  // namespace
 }  // namespace torva

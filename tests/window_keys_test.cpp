@@ -18,6 +18,12 @@ TEST(WindowKeys, KeyEventsGiveThePcCodes) {
     Key key;
   } cases[] = {
       {SDL_SCANCODE_F1, SDLK_F1, kNone, Key::ext(59)},
+      {SDL_SCANCODE_F1, SDLK_F1, kCtrl, Key::ext(scan::kCtrlF1)},
+      {SDL_SCANCODE_Z, SDLK_z, kCtrl, Key::ch(26)},
+      {SDL_SCANCODE_Z, SDLK_z, uint16_t(kCtrl | kShift), Key::ext(scan::kRedo)},
+      {SDL_SCANCODE_V, SDLK_v, uint16_t(kCtrl | kShift), Key::ext(scan::kPaste)},
+      {SDL_SCANCODE_INSERT, SDLK_INSERT, kShift, Key::ext(scan::kPaste)},
+      {SDL_SCANCODE_INSERT, SDLK_INSERT, kNone, Key::ext(scan::kIns)},
       {SDL_SCANCODE_F10, SDLK_F10, kNone, Key::ext(68)},
       {SDL_SCANCODE_F7, SDLK_F7, kAlt, Key::ext(scan::kAltF7)},
       {SDL_SCANCODE_F10, SDLK_F10, kCtrl, Key::ext(scan::kCtrlF10)},
@@ -98,6 +104,7 @@ TEST(WindowKeys, TextArrivesInCp866) {
       {"€x", "x"},  // no CP866 spelling: left out, not a "?"
       {"?", "?"},
       {"\t\r\x7f", ""},  // control keys come as key events
+      {"☺♪⌂x", "x"},     // and so do the codes these glyphs stand for (Ctrl+A, the interrupt key)
       {"\xD0", ""},      // a cut sequence
       {"\xFF"
        "b",

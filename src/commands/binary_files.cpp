@@ -39,7 +39,7 @@ bool read_binary_args(Context& cx, BinaryArgs& a) {
   if (!read_file_operand(cx, a.name)) return false;
   const size_t q = cx.sh.operand_cursor;
   if (line_length(cx) <= 10) {
-    raise_error(cx, 11, int(q));
+    raise_error(cx, err::syntax, int(q));
     return false;
   }
   const char kind = column_char(cx, q);
@@ -49,27 +49,27 @@ bool read_binary_args(Context& cx, BinaryArgs& a) {
   const size_t t = prefixed ? q + 1 : q;
   const char target = column_char(cx, t);
   if (kind != '$' && !is_upper_letter(target)) {
-    raise_error(cx, 3, int(t));
+    raise_error(cx, err::unknown_symbol, int(t));
     return false;
   }
   if (kind == '1' || kind == '2') {
     const bool one = kind == '1';
     int member = one ? cx.mem.a1.slot[size_t(target - 'A' + 1)] : cx.mem.a2.slot[size_t(target - 'A' + 1)];
     if (member == 0) {
-      raise_error(cx, 15, int(t));
+      raise_error(cx, err::no_such_array, int(t));
       return false;
     }
     a.target = one ? Target::Array1D : Target::Array2D;
     a.index = target - 'A' + 1;
   } else if (kind == '$') {
     if (!is_digit(target)) {
-      raise_error(cx, 3, int(t));
+      raise_error(cx, err::unknown_symbol, int(t));
       return false;
     }
     a.target = Target::String;
     a.index = target - '0';
   } else if (prefixed) {
-    raise_error(cx, 11, int(q));
+    raise_error(cx, err::syntax, int(q));
     return false;
   } else {
     a.target = Target::Variable;
@@ -85,7 +85,7 @@ bool read_binary_args(Context& cx, BinaryArgs& a) {
   }
   a.end_column = cx.sh.error_column;
   if (a.target != Target::String && a.w != 1 && a.w != 2 && a.w != 4) {
-    raise_error(cx, 13, int(t + 2));
+    raise_error(cx, err::bad_value, int(t + 2));
     return false;
   }
   return true;
@@ -130,7 +130,7 @@ int64_t advance(int64_t off, int64_t step, int64_t limit) { return step > limit 
 
 Refusal get_values(Context& cx, FileChannel& f, const BinaryArgs& a) {
   const int64_t len = f.length();
-  if (a.o < 0 || double(a.o) >= double(len)) return {19, 5};
+  if (a.o < 0 || double(a.o) >= double(len)) return {err::bad_parameters, 5};
   int64_t off = round_even(a.o);
   const int w = int(a.w);
   unsigned char b[4];
@@ -138,12 +138,12 @@ Refusal get_values(Context& cx, FileChannel& f, const BinaryArgs& a) {
 
   switch (a.target) {
     case Target::Variable:
-      if (left() < w) return {22, a.end_column};
+      if (left() < w) return {err::bad_file_data, a.end_column};
       f.read_at(off, b, size_t(w));
       cx.mem.var[size_t(a.index)] = decode(b, w);
       return {};
     case Target::Array1D: {
-      if (!(a.s >= a.w)) return {19, a.end_column};
+      if (!(a.s >= a.w)) return {err::bad_parameters, a.end_column};
       const int64_t step = round_even(a.s);
       ArrayGroup1D& g = cx.mem.a1;
       const int member = g.slot[size_t(a.index)];
@@ -153,7 +153,7 @@ Refusal get_values(Context& cx, FileChannel& f, const BinaryArgs& a) {
         g.at(member, ++n) = decode(b, w);
         off = advance(off, step, len);
       }
-      if (n == 0) return {22, a.end_column};
+      if (n == 0) return {err::bad_file_data, a.end_column};
       shrink_1d_length(g, n);
       return {};
     }
@@ -163,7 +163,7 @@ Refusal get_values(Context& cx, FileChannel& f, const BinaryArgs& a) {
       int rows = 0;
       while (rows < g.rows && left() >= w) {
         for (int c = 1; c <= g.cols; ++c) {
-          if (left() < w) return {22, a.end_column};
+          if (left() < w) return {err::bad_file_data, a.end_column};
           f.read_at(off, b, size_t(w));
           g.at(member, rows + 1, c) = decode(b, w);
           off += w;
@@ -174,7 +174,7 @@ Refusal get_values(Context& cx, FileChannel& f, const BinaryArgs& a) {
       return {};
     }
     case Target::String: {
-      if (!(a.w >= 1 && a.w <= kMaxStringBytes)) return {19, a.end_column};
+      if (!(a.w >= 1 && a.w <= kMaxStringBytes)) return {err::bad_parameters, a.end_column};
       std::string bytes(size_t(round_even(a.w)), '\0');
       f.read_at(off, bytes.data(), bytes.size());  // refuses bytes past the end
       cx.mem.str[size_t(a.index)] = std::move(bytes);
@@ -186,23 +186,23 @@ Refusal get_values(Context& cx, FileChannel& f, const BinaryArgs& a) {
 
 Refusal put_values(Context& cx, FileChannel& f, const BinaryArgs& a) {
   const int64_t len = f.length();
-  if (a.o < 0 || double(a.o) > double(len)) return {19, 5};
+  if (a.o < 0 || double(a.o) > double(len)) return {err::bad_parameters, 5};
   int64_t off = round_even(a.o);
   const int w = int(a.w);
   unsigned char b[4];
 
   switch (a.target) {
     case Target::Variable:
-      if (!encode(cx.mem.var[size_t(a.index)], w, b)) return {23, a.end_column};
+      if (!encode(cx.mem.var[size_t(a.index)], w, b)) return {err::no_conversion, a.end_column};
       f.write_at(off, b, size_t(w));
       return {};
     case Target::Array1D: {
-      if (!(a.s >= a.w)) return {19, a.end_column};
+      if (!(a.s >= a.w)) return {err::bad_parameters, a.end_column};
       const int64_t step = round_even(a.s);
       ArrayGroup1D& g = cx.mem.a1;
       const int member = g.slot[size_t(a.index)];
       for (int i = 1; i <= g.length; ++i) {
-        if (!encode(g.at(member, i), w, b)) return {23, a.end_column};
+        if (!encode(g.at(member, i), w, b)) return {err::no_conversion, a.end_column};
         f.write_at(off, b, size_t(w));
         if (i < g.length && step > INT64_MAX - off) raise_fault(fault::kDiskFull);  // no file is that long
         off += step;
@@ -214,7 +214,7 @@ Refusal put_values(Context& cx, FileChannel& f, const BinaryArgs& a) {
       const int member = g.slot[size_t(a.index)];
       for (int r = 1; r <= g.rows; ++r)
         for (int c = 1; c <= g.cols; ++c) {
-          if (!encode(g.at(member, r, c), w, b)) return {23, a.end_column};
+          if (!encode(g.at(member, r, c), w, b)) return {err::no_conversion, a.end_column};
           f.write_at(off, b, size_t(w));
           off += w;
         }
@@ -222,7 +222,7 @@ Refusal put_values(Context& cx, FileChannel& f, const BinaryArgs& a) {
     }
     case Target::String: {
       const std::string& text = cx.mem.str[size_t(a.index)];
-      if (!(a.w >= 1 && double(a.w) <= double(text.size()))) return {19, a.end_column};
+      if (!(a.w >= 1 && double(a.w) <= double(text.size()))) return {err::bad_parameters, a.end_column};
       f.write_at(off, text.data(), size_t(round_even(a.w)));
       return {};
     }

@@ -26,7 +26,7 @@ void cmd_sbmp(Context& cx) {
   if (!read_file_operand(cx, name)) return;
   if (!drawing_allowed(cx)) return;
   if (name.find('.') == std::string::npos) name += ".bmp";
-  if (write_screen_bitmap(cx, name, cx.gfx.palette) == 1) raise_error(cx, -1, 1);
+  if (write_screen_bitmap(cx, name, cx.gfx.palette) == 1) raise_error(cx, err::interrupted, 1);
 }
 
 }  // namespace torva

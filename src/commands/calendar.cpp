@@ -70,7 +70,7 @@ Date calendar_date(double j) {
 void cmd_juld(Context& cx) {
   const size_t len = line_length(cx);
   if (len != 12) {
-    raise_error(cx, 11, int(len));
+    raise_error(cx, err::syntax, int(len));
     return;
   }
   LetterList names;
@@ -80,7 +80,7 @@ void cmd_juld(Context& cx) {
   const double j0 = cx.mem.var[jn];
   const double j = j0 == 0 ? day_number(d, m, y) : j0;
   if (!(j > 0)) {
-    raise_error(cx, 25, 5);
+    raise_error(cx, err::bad_date, 5);
     return;
   }
   if (j0 > 0) {

@@ -66,11 +66,11 @@ CommandHandler command_handler(int slot) {
 bool command_slot_known(int slot) { return slot >= 1 && slot <= kCommandSlots && slots().known[slot]; }
 
 void execute_command(Context& cx) {
-  cx.sh.error_number = 0;
+  cx.sh.error_number = err::none;
   cx.sh.error_column = 1;
   int slot = lookup_command(cx.sh.line);
   if (slot == 0) {
-    raise_error(cx, 29, 1);
+    raise_error(cx, err::unknown_operator, 1);
     return;
   }
   cx.sh.operand_cursor = 6;

@@ -29,7 +29,7 @@ bool read_head(Context& cx, std::string& name, size_t& q) {
   if (!read_file_operand(cx, name)) return false;
   q = cx.sh.operand_cursor;
   if (q > line_length(cx)) {
-    raise_error(cx, 11, int(line_length(cx)) + 1);
+    raise_error(cx, err::syntax, int(line_length(cx)) + 1);
     return false;
   }
   return true;
@@ -71,11 +71,11 @@ void read_text_table(Context& cx, const std::string& name) {
 int array_after_operand(Context& cx, size_t q, const std::array<int, 27>& slots) {
   char l = column_char(cx, q + 1);
   if (!is_upper_letter(l)) {
-    raise_error(cx, 11, int(q + 1));
+    raise_error(cx, err::syntax, int(q + 1));
     return 0;
   }
   const int member = slots[size_t(letter_of(l))];
-  if (member == 0) raise_error(cx, 15, int(q + 1));
+  if (member == 0) raise_error(cx, err::no_such_array, int(q + 1));
   return member;
 }
 
@@ -101,18 +101,18 @@ void read_1d(Context& cx, const std::string& name, size_t q) {
   for (size_t c = q;; c += 2) {
     char l = column_char(cx, c);
     if (!is_upper_letter(l) || int(members.size()) == kMaxReadLetters) {
-      raise_error(cx, 11, int(c));
+      raise_error(cx, err::syntax, int(c));
       return;
     }
     int member = g.slot[size_t(letter_of(l))];
     if (member == 0) {
-      raise_error(cx, 15, int(c));
+      raise_error(cx, err::no_such_array, int(c));
       return;
     }
     members.push_back(member);
     if (c == len) break;
     if (c + 1 == len) {  // the list ends on a separator
-      raise_error(cx, 11, int(c + 2));
+      raise_error(cx, err::syntax, int(c + 2));
       return;
     }
   }
@@ -125,7 +125,7 @@ void read_1d(Context& cx, const std::string& name, size_t q) {
   }
   f.close();
   if (r == 0) {
-    raise_error(cx, 22, int(q));
+    raise_error(cx, err::bad_file_data, int(q));
     return;
   }
   shrink_1d_length(g, r);
@@ -172,7 +172,7 @@ int flag_at(const Context& cx, size_t column) {
 
 void type_text_table(Context& cx, const std::string& name, size_t q) {
   if (column_char(cx, q + 2) != ';') {
-    raise_error(cx, 11, int(q + 2));
+    raise_error(cx, err::syntax, int(q + 2));
     return;
   }
   const bool trim = flag_at(cx, q + 3) != 0;
@@ -209,7 +209,7 @@ void interruptible(Context& cx, Body body) {
   try {
     body();
   } catch (const ChannelInterrupted&) {
-    raise_error(cx, -1, cx.sh.error_column);
+    raise_error(cx, err::interrupted, cx.sh.error_column);
   }
 }
 
@@ -224,7 +224,7 @@ void cmd_read(Context& cx) {
     if (k == '$') read_text_table(cx, name);
     else if (k == '2') read_2d(cx, name, q);
     else if (is_upper_letter(k)) read_1d(cx, name, q);
-    else raise_error(cx, 11, int(q));
+    else raise_error(cx, err::syntax, int(q));
   });
 }
 

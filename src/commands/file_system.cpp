@@ -42,12 +42,12 @@ int file_operand_and_letter(Context& cx, std::string& name) {
   if (!read_file_operand(cx, name)) return 0;
   size_t q = cx.sh.operand_cursor;
   if (line_length(cx) < q) {
-    raise_error(cx, 11, int(q));
+    raise_error(cx, err::syntax, int(q));
     return 0;
   }
   char ch = column_char(cx, q);
   if (!is_upper_letter(ch)) {
-    raise_error(cx, 3, int(q));
+    raise_error(cx, err::unknown_symbol, int(q));
     return 0;
   }
   return ch - 'A' + 1;
@@ -142,7 +142,7 @@ void cmd_file(Context& cx) {
   if (status >= 1 && status <= 9 && status != 7) n = -1;
   else if (status == 0 || status == 7) n = 0;
   if (n > cx.mem.text_count) {
-    raise_error(cx, 18, q);
+    raise_error(cx, err::array_too_small, q);
     return;
   }
   cx.mem.var[letter] = float(n);
@@ -169,14 +169,14 @@ void cmd_path(Context& cx) {
 void cmd_free(Context& cx) {
   size_t len = line_length(cx);
   if (len != 8) {
-    raise_error(cx, 11, int(len) + 1);
+    raise_error(cx, err::syntax, int(len) + 1);
     return;
   }
   LetterList letters;
   if (!read_letter_list(cx, 4, letters)) return;
   float drive = cx.mem.var[letters.letter[0]];
   if (!(drive >= 0 && drive <= 26)) {
-    raise_error(cx, 3, 6);
+    raise_error(cx, err::unknown_symbol, 6);
     return;
   }
   double space = disk_space(cx, int(round_even(drive)));

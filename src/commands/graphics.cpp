@@ -33,7 +33,7 @@ Pixel to_screen(const Graphics& g, float x, float y) {
 // Checks value i of the list against lo..hi, error 13 at its column.
 bool in_range(Context& cx, const ExpressionList& e, int i, float lo, float hi) {
   if (e.value[size_t(i)] >= lo && e.value[size_t(i)] <= hi) return true;
-  raise_error(cx, 13, e.column[size_t(i)]);
+  raise_error(cx, err::bad_value, e.column[size_t(i)]);
   return false;
 }
 
@@ -58,7 +58,7 @@ void set_current_point(Graphics& g, float x, float y) {
 bool read_colour(Context& cx, float max, float& n) {
   if (!read_single_argument(cx, n)) return false;
   if (n >= 0 && n <= max) return true;
-  raise_error(cx, 13, cx.sh.error_column);
+  raise_error(cx, err::bad_value, cx.sh.error_column);
   return false;
 }
 
@@ -75,7 +75,7 @@ void draw_between(Context& cx, void (GraphicsScreen::*shape)(int, int, int, int,
 
 bool drawing_allowed(Context& cx) {
   if (cx.gfx.graphics_flag && !cx.sh.command_mode) return true;
-  raise_error(cx, 16, 1);
+  raise_error(cx, err::not_in_text_mode, 1);
   return false;
 }
 
@@ -146,11 +146,11 @@ void cmd_move(Context& cx) {
   Graphics& g = cx.gfx;
   const float nx = single(double(g.cur_x) + e.value[0]), ny = single(double(g.cur_y) + e.value[1]);
   if (nx < 0 || nx > kMaxX) {
-    raise_error(cx, 13, e.column[0]);
+    raise_error(cx, err::bad_value, e.column[0]);
     return;
   }
   if (ny < 0 || ny > kMaxY) {
-    raise_error(cx, 13, e.column[1]);
+    raise_error(cx, err::bad_value, e.column[1]);
     return;
   }
   Pixel a = to_screen(g, g.cur_x, g.cur_y), b = to_screen(g, nx, ny);
@@ -180,7 +180,7 @@ void cmd_pain(Context& cx) {
   float b = 0;
   if (!read_expression(cx, b)) return;
   if (b < 0 || b > 15) {
-    raise_error(cx, 13, cx.sh.error_column);
+    raise_error(cx, err::bad_value, cx.sh.error_column);
     return;
   }
   Pixel p = to_screen(cx.gfx, e.value[0], e.value[1]);
@@ -195,12 +195,12 @@ void cmd_rdot(Context& cx) {
   // for reading is not part of the line.
   const size_t column = cx.sh.operand_cursor;
   if (column >= line_length(cx)) {
-    raise_error(cx, 11, int(column));
+    raise_error(cx, err::syntax, int(column));
     return;
   }
   const char v = column_char(cx, column);
   if (!is_upper_letter(v)) {
-    raise_error(cx, 3, int(column));
+    raise_error(cx, err::unknown_symbol, int(column));
     return;
   }
   // The screen row as given: the origin does not apply here.

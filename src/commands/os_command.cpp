@@ -138,6 +138,15 @@ void take_terminal_foreground() {
 
 int run_host_command(Context& cx, const std::string& shell, const std::string& command) {
   Machine& pc = cx.pc;
+  // The command's real time passes on the machine's clock too (a virtual
+  // one would otherwise stand still while it ran).
+  struct ClockKeeper {
+    Machine& pc;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    ~ClockKeeper() {
+      pc.time_spent(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+  } keeper{pc};
   HostTerminalView view(pc.text, [&pc] { pc.bell(); });
   PtyCommand child(shell, command, view.cols(), view.rows());
   // A script's key goes to the command only when it waits for one, and once
@@ -215,12 +224,12 @@ void cmd_dosc(Context& cx) {
   int which = 0;
   if (line_length(cx) >= 6) {
     if (column_char(cx, 6) != '$') {
-      raise_error(cx, 3, 6);
+      raise_error(cx, err::unknown_symbol, 6);
       return;
     }
     char d = column_char(cx, 7);
     if (!is_digit(d)) {
-      raise_error(cx, 3, 7);
+      raise_error(cx, err::unknown_symbol, 7);
       return;
     }
     which = d - '0';

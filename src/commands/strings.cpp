@@ -37,7 +37,7 @@ bool read_code_or_number(Context& cx, size_t c, float& value, size_t& next) {
   }
   size_t semi = find_from(line, ';', c);
   if (semi == 0) {
-    raise_error(cx, 11, int(line.size()));
+    raise_error(cx, err::syntax, int(line.size()));
     return false;
   }
   value = text_to_number(std::string_view(line).substr(c - 1, semi - c));
@@ -64,7 +64,7 @@ bool read_pattern(Context& cx, std::string& pattern, size_t& next) {
     // The closing quote is looked for from column 11, so '' is no pattern.
     size_t close = find_from(line, '\'', 11);
     if (close == 0) {
-      raise_error(cx, 11, int(line.size()));
+      raise_error(cx, err::syntax, int(line.size()));
       return false;
     }
     pattern = line.substr(9, close - 10);
@@ -74,7 +74,7 @@ bool read_pattern(Context& cx, std::string& pattern, size_t& next) {
   float code = 0;
   if (!read_code_or_number(cx, 9, code, next)) return false;
   if (!(code >= 0 && code <= 255)) {
-    raise_error(cx, 13, int(next) - 2);
+    raise_error(cx, err::bad_value, int(next) - 2);
     return false;
   }
   pattern.assign(1, char(round_even(code)));
@@ -85,11 +85,11 @@ bool read_pattern(Context& cx, std::string& pattern, size_t& next) {
 
 void cmd_find(Context& cx) {
   if (line_length(cx) < 11) {
-    raise_error(cx, 11, 5);
+    raise_error(cx, err::syntax, 5);
     return;
   }
   if (column_char(cx, 6) != '$') {
-    raise_error(cx, 11, 6);
+    raise_error(cx, err::syntax, 6);
     return;
   }
   cx.sh.error_column = 7;
@@ -103,16 +103,16 @@ void cmd_find(Context& cx) {
 
   const size_t source_length = ref >= 0 ? cx.mem.str[size_t(ref)].size() : size_t(Storage::kTextWidth);
   if (!(start >= 1 && start <= float(source_length))) {
-    raise_error(cx, 13, int(column) - 2);
+    raise_error(cx, err::bad_value, int(column) - 2);
     return;
   }
   const char result = column_char(cx, column);
   if (!is_upper_letter(result)) {
-    raise_error(cx, 11, int(column));
+    raise_error(cx, err::syntax, int(column));
     return;
   }
   if (ref < 0 && -ref > cx.mem.text_count) {
-    raise_error(cx, 18, 7);
+    raise_error(cx, err::array_too_small, 7);
     return;
   }
   const std::string& source = ref >= 0 ? cx.mem.str[size_t(ref)] : line_scan::table_line(cx, -ref);
@@ -122,14 +122,14 @@ void cmd_find(Context& cx) {
 
 void cmd_dlin(Context& cx) {
   if (line_length(cx) != 9) {
-    raise_error(cx, 11, 5);
+    raise_error(cx, err::syntax, 5);
     return;
   }
   int d = 0;
   if (!read_string_variable_operand(cx, d)) return;
   const char result = column_char(cx, 9);
   if (!is_upper_letter(result)) {
-    raise_error(cx, 11, 9);
+    raise_error(cx, err::syntax, 9);
     return;
   }
   cx.mem.var[result - 'A' + 1] = float(cx.mem.str[size_t(d)].size());

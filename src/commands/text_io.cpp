@@ -37,7 +37,7 @@ void cmd_stro(Context& cx) {
   float r = 0;
   if (!read_single_argument(cx, r)) return;
   if (r < 1 || r > float(cx.gfx.message_row)) {
-    raise_error(cx, 13, cx.sh.error_column);
+    raise_error(cx, err::bad_value, cx.sh.error_column);
     return;
   }
   Console t(cx.pc);
@@ -48,7 +48,7 @@ void cmd_stlb(Context& cx) {
   float k = 0;
   if (!read_single_argument(cx, k)) return;
   if (k < 1 || k > 80) {
-    raise_error(cx, 13, cx.sh.error_column);
+    raise_error(cx, err::bad_value, cx.sh.error_column);
     return;
   }
   Console t(cx.pc);
@@ -58,7 +58,7 @@ void cmd_stlb(Context& cx) {
 void cmd_list(Context& cx) {
   bool brk = take_trailing_backslash(cx);
   if (line_length(cx) <= 5) {
-    raise_error(cx, 11, 5);
+    raise_error(cx, err::syntax, 5);
     return;
   }
   cx.sh.operand_cursor = 6;
@@ -74,7 +74,7 @@ void cmd_vvod(Context& cx) {
   bool brk = take_trailing_backslash(cx);
   const size_t len = line_length(cx);
   if (len < 6) {
-    raise_error(cx, 11, 5);
+    raise_error(cx, err::syntax, 5);
     return;
   }
   size_t p = 6;
@@ -82,12 +82,12 @@ void cmd_vvod(Context& cx) {
     char ch = column_char(cx, p);
     if (ch == '$') {
       if (p == len) {
-        raise_error(cx, 11, int(len));
+        raise_error(cx, err::syntax, int(len));
         return;
       }
       char d = column_char(cx, p + 1);
       if (!is_digit(d)) {
-        raise_error(cx, 3, int(p + 1));
+        raise_error(cx, err::unknown_symbol, int(p + 1));
         return;
       }
       std::string typed;
@@ -97,7 +97,7 @@ void cmd_vvod(Context& cx) {
     } else if (ch == '\'') {
       size_t close = p < len ? cx.sh.line.find('\'', p) : std::string::npos;
       if (close == std::string::npos) {
-        raise_error(cx, 11, int(len));
+        raise_error(cx, err::syntax, int(len));
         return;
       }
       Console(cx.pc).print(cx.sh.line.substr(p, close - p));
@@ -108,7 +108,7 @@ void cmd_vvod(Context& cx) {
       if (!typed.empty()) cx.mem.var[ch - 'A' + 1] = text_to_number(typed);
       p += 2;
     } else {
-      raise_error(cx, 11, int(p));
+      raise_error(cx, err::syntax, int(p));
       return;
     }
     cx.sh.operand_cursor = p;
@@ -118,12 +118,12 @@ void cmd_vvod(Context& cx) {
 
 void cmd_keys(Context& cx) {
   if (line_length(cx) != 6) {
-    raise_error(cx, 11, 1);
+    raise_error(cx, err::syntax, 1);
     return;
   }
   char c6 = column_char(cx, 6);
   if (!is_upper_letter(c6)) {
-    raise_error(cx, 3, 6);
+    raise_error(cx, err::unknown_symbol, 6);
     return;
   }
   cx.mem.var[c6 - 'A' + 1] = cx.sh.last_key;
@@ -132,24 +132,24 @@ void cmd_keys(Context& cx) {
 
 void cmd_menu(Context& cx) {
   if (cx.gfx.graphics_flag) {
-    raise_error(cx, 26, 1);
+    raise_error(cx, err::not_in_graphics_mode, 1);
     return;
   }
   const size_t len = line_length(cx);
   if (len < 14) {
-    raise_error(cx, 11, int(len));
+    raise_error(cx, err::syntax, int(len));
     return;
   }
   char v = cx.sh.line.back();
   if (!is_upper_letter(v)) {
-    raise_error(cx, 3, int(len));
+    raise_error(cx, err::unknown_symbol, int(len));
     return;
   }
   cx.sh.line.pop_back();
   ExpressionList e;
   if (!read_expression_list(cx, 4, e, false)) return;
   if (e.value[0] > float(cx.mem.text_count)) {
-    raise_error(cx, 18, 6);
+    raise_error(cx, err::array_too_small, 6);
     return;
   }
   int n = clamp_int(round_even(e.value[0]));
@@ -164,7 +164,7 @@ void cmd_menu(Context& cx) {
   Console(cx.pc).set_colour(int(round_even(cx.gfx.drawing_colour)),
                             int(round_even(cx.gfx.background_colour)));
   cx.mem.var[v - 'A' + 1] = float(code);
-  if (code < 0) raise_error(cx, 19, 5);
+  if (code < 0) raise_error(cx, err::bad_parameters, 5);
 }
 
 }  // namespace torva

@@ -21,7 +21,7 @@ void cmd_memc(Context& cx) {
     return;
   }
   if (len != 7) {
-    raise_error(cx, 11, int(len));
+    raise_error(cx, err::syntax, int(len));
     return;
   }
   const char kind = column_char(cx, 6), letter_char = column_char(cx, 7);
@@ -30,7 +30,7 @@ void cmd_memc(Context& cx) {
     return;
   }
   if (kind != '1' && kind != '2') {
-    raise_error(cx, 11, 6);
+    raise_error(cx, err::syntax, 6);
     return;
   }
   // The letter is not checked first: anything but A-Z is an index outside
@@ -44,7 +44,7 @@ void cmd_memc(Context& cx) {
     ArrayGroup1D& g = cx.mem.a1;
     const int member = g.slot[letter];
     if (member == 0) {
-      raise_error(cx, 15, 7);
+      raise_error(cx, err::no_such_array, 7);
       return;
     }
     auto row = g.block.begin() + ptrdiff_t(member - 1) * g.length;
@@ -54,7 +54,7 @@ void cmd_memc(Context& cx) {
   ArrayGroup2D& g = cx.mem.a2;
   const int member = g.slot[letter];
   if (member == 0) {
-    raise_error(cx, 15, 7);
+    raise_error(cx, err::no_such_array, 7);
     return;
   }
   const ptrdiff_t plane = ptrdiff_t(g.rows) * g.cols;
@@ -65,12 +65,12 @@ void cmd_memc(Context& cx) {
 void cmd_curr(Context& cx) {
   const size_t len = line_length(cx);
   if (len < 7) {
-    raise_error(cx, 11, int(len) + 1);
+    raise_error(cx, err::syntax, int(len) + 1);
     return;
   }
   const char result = column_char(cx, 7);
   if (!is_upper_letter(result)) {
-    raise_error(cx, 3, 7);
+    raise_error(cx, err::unknown_symbol, 7);
     return;
   }
   int size = 0;
@@ -78,44 +78,44 @@ void cmd_curr(Context& cx) {
     case '1': size = cx.mem.a1.length; break;
     case '2': size = cx.mem.a2.rows; break;
     case '3': size = cx.mem.text_count; break;
-    default: raise_error(cx, 3, 6); return;
+    default: raise_error(cx, err::unknown_symbol, 6); return;
   }
   cx.mem.var[result - 'A' + 1] = float(size);
 }
 
 void cmd_umem(Context& cx) {
   if (line_length(cx) < 6) {
-    raise_error(cx, 11, 1);
+    raise_error(cx, err::syntax, 1);
     return;
   }
   switch (column_char(cx, 6)) {
     case '1': reset_1d_group(cx); break;
     case '2': reset_2d_group(cx); break;
     case '3': reset_text_table(cx); break;
-    default: raise_error(cx, 3, 6); break;
+    default: raise_error(cx, err::unknown_symbol, 6); break;
   }
 }
 
 void cmd_data(Context& cx) {
   const size_t len = line_length(cx);
   if (len < 10) {
-    raise_error(cx, 11, int(len));
+    raise_error(cx, err::syntax, int(len));
     return;
   }
   cx.sh.operand_cursor = 6;
   float first = 0, last = 0;
   if (!read_expression(cx, first)) return;
   if (first < 1) {
-    raise_error(cx, 13, cx.sh.error_column);
+    raise_error(cx, err::bad_value, cx.sh.error_column);
     return;
   }
   if (!read_expression(cx, last)) return;
   if (last < first) {
-    raise_error(cx, 13, cx.sh.error_column);
+    raise_error(cx, err::bad_value, cx.sh.error_column);
     return;
   }
   if (last > float(cx.mem.text_count)) {
-    raise_error(cx, 18, cx.sh.error_column);
+    raise_error(cx, err::array_too_small, cx.sh.error_column);
     return;
   }
   int target = 0;
@@ -127,7 +127,7 @@ void cmd_data(Context& cx) {
   const int source = target + 1;
   if (double(source) + (double(last) - double(first)) > kProgramLines ||
       source + (to - from) > kProgramLines) {
-    raise_error(cx, 12, int(line_length(cx)));
+    raise_error(cx, err::bad_line_number, int(line_length(cx)));
     return;
   }
   for (int i = from; i <= to; ++i) {

@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "core/edit_history.h"
 #include "core/label_index.h"
 #include "core/language_storage.h"
 #include "core/program_store.h"
@@ -17,6 +18,7 @@
 namespace torva {
 
 struct Context;
+struct LineError;          // a failing line's error (lang/errors.h)
 struct PrescannedProgram;  // the pre-scanned lines, kept by the language layer
 
 // How the program file in use was written, so that a save gives its bytes
@@ -29,18 +31,16 @@ struct ProgramFileForm {
   bool operator==(const ProgramFileForm&) const = default;
 };
 
-// Shared values through which the shell, interpreter, editor and dialogs talk.
-struct Shared {
-  ProgramStore program;
-  std::string line;           // the line buffer
+// The shared values that a program line can change, as one value: the proof
+// mode takes it before a line and compares it whole afterwards, so a value
+// added here is compared too.
+struct RunState {
   size_t operand_cursor = 0;  // 1-based column where a command's next operand starts
-
   int current_line = 0;
   int executing_line = 0;
   bool trace = false;
-  bool command_mode = false;
   std::string stop_message;
-  int error_number = 0;
+  int error_number = 0;  // err::none
   int error_column = 0;
   int indent_count = 0;
   int division_mode = -1;
@@ -51,8 +51,16 @@ struct Shared {
   int editor_status = 0;
   int continue_line = 0;
   int modified = 0;
-  bool editing = false;  // the editor is open: its changes are in the store already
   bool temp_screen_files = false;
+  bool operator==(const RunState&) const = default;
+};
+
+// Shared values through which the shell, interpreter, editor and dialogs talk.
+struct Shared : RunState {
+  ProgramStore program;
+  std::string line;  // the line buffer
+  bool command_mode = false;
+  bool editing = false;  // the editor is open: its changes are in the store already
   float start_mode = 0;
   float memory_budget = 0;
 
@@ -64,6 +72,9 @@ struct Shared {
   std::string program_dir;
   std::string work_stem;
   std::string exe_path;  // DOS form, e.g. C:\WORK\BUILD\TORVA.EXE
+  // DOS path of the install's help file when the home has none of its own
+  // (a per-user home); "" = the one beside the program's path.
+  std::string installed_help;
 };
 
 // Graphics state shared by the screen commands, the error report and the
@@ -77,6 +88,7 @@ struct Graphics {
   float drawing_colour = 7;
   float background_colour = 0;
   std::array<uint32_t, 16> palette{};
+  bool operator==(const Graphics&) const = default;
 };
 
 // Output screen snapshot of the text screen (rows 1..25, cols 1..80).
@@ -97,20 +109,24 @@ struct Services {
   std::function<void(Context&, int page)> show_help;
   // The user's side of an interpreter error during a run: the output screen
   // kept, the report row, the key wait and the editor at the column.
-  std::function<void(Context&)> show_error;
+  std::function<void(Context&, const LineError&)> show_error;
+  // The program's `exit`: the changed program offered for saving, the
+  // session ended.
+  std::function<void(Context&)> exit_program;
 };
 
-#ifndef TORVA_BOTH_WAYS
-#define TORVA_BOTH_WAYS 0
-#endif
+// True when the environment has TORVA_BOTH_WAYS=1 (read once): every
+// context then starts in the proof mode below, so that the test suite of an
+// ordinary build runs both ways without a build of its own.
+bool both_ways_from_environment();
 
 // The proof mode: every line that has a pre-scanned form also runs from its
 // text, and the two outcomes are compared (variables, strings, arrays, text
 // table, error number and column, stop message, current line, screen). A
 // difference goes to `on_difference`; without one it ends the process.
-// Built in with -DTORVA_BOTH_WAYS=ON; tests switch it on for a context.
+// On for every context by TORVA_BOTH_WAYS=1; tests switch it on for one.
 struct BothWays {
-  bool on = TORVA_BOTH_WAYS;
+  bool on = both_ways_from_environment();
   std::function<void(const std::string&)> on_difference;
   long compared = 0;  // lines run both ways
 };
@@ -126,6 +142,7 @@ struct Context {
   bool fault_active = false;  // on_fault is working
   int last_pick = 0;          // list picker's remembered item
   int help_top = 0;           // help viewer's scroll position
+  EditHistory edit_history;   // the editor's undo and redo
   float calc_value = 0;       // calculator's display value
   float calc_memory = 0;      // calculator's memory cell
   Services services;

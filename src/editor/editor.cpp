@@ -10,11 +10,13 @@
 #include "core/context.h"
 #include "editor/calculator.h"
 #include "editor/editor_state.h"
+#include "files/help_text.h"
 #include "files/help_viewer.h"
 #include "lang/keywords.h"
 #include "lang/memory.h"
 #include "pc/cp866.h"
 #include "ui/input_line.h"
+#include "ui/pasted_text.h"
 
 namespace torva {
 
@@ -42,7 +44,18 @@ void wait_a_second(Context& cx) {
   }
 }
 
-void insert_text(State& s, const std::string& text) {
+void go_to_line(State& s, int number) {
+  s.page = (number - 1) / kPageRows;
+  s.row = number % kPageRows == 0 ? kPageRows : number % kPageRows;
+}
+
+// Every change of the store is one step of the undo history.
+void begin_change(State& s) { s.cx.edit_history.begin(s.cursor()); }
+void end_change(State& s, EditHistory::Kind kind = EditHistory::Kind::kOther) {
+  s.cx.edit_history.commit(s.cx.sh.program, s.cursor(), kind);
+}
+
+void insert_text(State& s, const std::string& text, EditHistory::Kind kind = EditHistory::Kind::kOther) {
   const std::string& l = s.line();
   if (s.col >= 77 - int(text.size())) {
     error_tone(s.cx);
@@ -50,14 +63,63 @@ void insert_text(State& s, const std::string& text) {
   }
   std::string edited = l.substr(0, size_t(s.col - 1)) + text + l.substr(size_t(s.col - 1));
   if (edited.size() > size_t(kWidth)) edited.resize(size_t(kWidth));
+  begin_change(s);
   s.set_line(std::move(edited));
   s.col += int(text.size());
+  end_change(s, kind);
   draw_current_line(s);
 }
 
-void go_to_line(State& s, int number) {
-  s.page = (number - 1) / kPageRows;
-  s.row = number % kPageRows == 0 ? kPageRows : number % kPageRows;
+// A paste from the desktop: text without a line end goes in at the cursor
+// as typing would (what passes column 75 is lost); several lines become
+// program lines inserted at the cursor's line as Ctrl+V inserts them. One
+// step of the history either way. Characters CP866 lacks are counted on the
+// title row until the next key.
+void paste(State& s) {
+  PastedText p = paste_from_host(s.cx);
+  if (p.lines.empty()) {
+    error_tone(s.cx);
+    return;
+  }
+  ProgramStore& store = s.cx.sh.program;
+  begin_change(s);
+  if (p.lines.size() == 1) {
+    const std::string& l = s.line();
+    const size_t at = std::min(size_t(s.col - 1), l.size());
+    std::string edited = l.substr(0, at) + p.lines[0] + l.substr(at);
+    if (edited.size() > size_t(kWidth)) edited.resize(size_t(kWidth));
+    s.set_line(std::move(edited));
+    s.col = std::min(int(at + p.lines[0].size()) + 1, kWidth + 1);
+  } else {
+    const int first = s.line_number();
+    for (size_t i = 0; i < p.lines.size() && first + int(i) <= kProgramLines; ++i) {
+      std::string text = std::move(p.lines[i]);
+      if (text.size() > size_t(kWidth)) text.resize(size_t(kWidth));
+      s.cx.edit_history.insert(store, first + int(i));
+      s.cx.edit_history.set(store, first + int(i), std::move(text));
+    }
+    s.col = 1;
+  }
+  end_change(s);
+  s.redraw = true;
+  if (p.missing > 0) {
+    fill(s.cx, 1, 1, kTitleWidth, kRefusalAttr);
+    put_text(s.cx, 1, 2, missing_notice(p.missing), kRefusalAttr);
+    s.title_stale = true;
+  }
+}
+
+// Undo or redo: the store as it was, the cursor where the change was made.
+void replay(State& s, bool undo) {
+  EditCursor at;
+  EditHistory& h = s.cx.edit_history;
+  if (!(undo ? h.undo(s.cx.sh.program, at) : h.redo(s.cx.sh.program, at))) {
+    error_tone(s.cx);
+    return;
+  }
+  go_to_line(s, at.line);
+  s.col = at.col;
+  s.redraw = true;
 }
 
 void search(State& s) {
@@ -130,29 +192,41 @@ void character_key(State& s, uint8_t c) {
       if (s.col > 1) {
         std::string edited = l;
         edited.erase(size_t(s.col - 2), 1);
+        begin_change(s);
         s.set_line(std::move(edited));
         --s.col;
+        end_change(s);
         draw_current_line(s);
       }
       return;
     case 22:  // Ctrl+V: an empty line at the cursor, line 1000 is lost
-      s.cx.sh.program.insert(s.line_number());
+      begin_change(s);
+      s.cx.edit_history.insert(s.cx.sh.program, s.line_number());
+      end_change(s);
       s.redraw = true;
       return;
     case 25:  // Ctrl+Y: delete the line, the rest moves up
-      s.cx.sh.program.erase(s.line_number());
+      begin_change(s);
+      s.cx.edit_history.erase(s.cx.sh.program, s.line_number());
+      end_change(s);
       s.redraw = true;
       return;
-    case 3:  // Ctrl+C
+    case 26:  // Ctrl+Z
+      replay(s, true);
+      return;
+    case 3:  // Ctrl+C, the desktop's clipboard too
       s.clipboard = l;
+      s.cx.pc.set_host_clipboard(cp866_text_to_utf8(l));
       return;
     case 16:  // Ctrl+P
       if (s.clipboard.empty()) {
         error_tone(s.cx);
         return;
       }
-      s.cx.sh.program.insert(s.line_number());
+      begin_change(s);
+      s.cx.edit_history.insert(s.cx.sh.program, s.line_number());
       s.set_line(s.clipboard);
+      end_change(s);
       s.redraw = true;
       return;
     case keycode::kTab: insert_text(s, "     "); return;
@@ -161,7 +235,7 @@ void character_key(State& s, uint8_t c) {
         error_tone(s.cx);
         return;
       }
-      insert_text(s, std::string(1, char(c)));
+      insert_text(s, std::string(1, char(c)), EditHistory::Kind::kTyping);
   }
 }
 
@@ -204,13 +278,17 @@ std::optional<int> extended_key(State& s, const Args& a, uint8_t code) {
         if (size_t(s.col - 1) < s.line().size()) {
           std::string edited = s.line();
           edited.erase(size_t(s.col - 1), 1);
+          begin_change(s);
           s.set_line(std::move(edited));
+          end_change(s);
         }
         draw_current_line(s);
       }
       break;
     case scan::kF1:
-      show_help(cx, a.help_file, a.help_lines, a.help_page);
+    case scan::kCtrlF1:  // at the section of the word under the cursor
+      show_help(cx, a.help_file, a.help_lines, a.help_page,
+                code == scan::kCtrlF1 ? word_at(s.line(), s.col) : std::string());
       select_page(cx, a.editor_page);
       break;
     case scan::kF7:
@@ -229,6 +307,8 @@ std::optional<int> extended_key(State& s, const Args& a, uint8_t code) {
       run_calculator(cx, 1, 64, 1, 3);
       draw_title(s);
       break;
+    case scan::kRedo: replay(s, false); break;
+    case scan::kPaste: paste(s); break;
     case scan::kF10:
     case scan::kCtrlF10: {
       a.line = s.line_number();
@@ -293,6 +373,7 @@ int edit_program(Context& cx, int& line, int& column, int& marked, const std::st
   int refusal = start_check(cx, line, column, title);
   if (refusal >= 0) return refusal;
 
+  cx.edit_history.follow(cx.sh.program);
   State s{cx, title, marked};
   go_to_line(s, line);
   s.col = std::min(column, kWidth + 1);
@@ -318,6 +399,10 @@ int edit_program(Context& cx, int& line, int& column, int& marked, const std::st
     t.locate(s.row + 2, s.col + 4);
     t.set_cursor_visible(true);
     const Key k = cx.pc.wait_key();
+    if (s.title_stale) {  // a paste's message stays until the next key
+      s.title_stale = false;
+      draw_title(s);
+    }
     if (!k.extended()) {
       character_key(s, k.code);
       continue;

@@ -27,7 +27,7 @@ std::string label(int number) {
 }  // namespace
 
 const std::string& State::line() const { return cx.sh.program[line_number()]; }
-void State::set_line(std::string text) { cx.sh.program.set(line_number(), std::move(text)); }
+void State::set_line(std::string text) { cx.edit_history.set(cx.sh.program, line_number(), std::move(text)); }
 
 void put_text(Context& cx, int row, int col, const std::string& cp866, uint8_t attr) {
   for (size_t i = 0; i < cp866.size() && col + int(i) <= kColumns; ++i)

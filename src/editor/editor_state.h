@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/edit_history.h"
+
 namespace torva {
 struct Context;
 
@@ -29,12 +31,14 @@ struct State {
   int marked;
   int page = 0, row = 1, col = 1;  // P, R, X
   bool redraw = true;
+  bool title_stale = false;  // row 1 holds a message: the title comes back at the next key
   std::string clipboard;
   std::string search;
 
   int line_number() const { return page * kPageRows + row; }
+  EditCursor cursor() const { return EditCursor{line_number(), col}; }
   const std::string& line() const;  // the cursor's line in the store
-  void set_line(std::string text);
+  void set_line(std::string text);  // within a change of the undo history
 };
 
 // Drawing, all by cells so that nothing ever scrolls.

@@ -12,13 +12,13 @@
 #include "files/paths.h"
 #include "files/program_file.h"
 #include "files/title_line.h"
-#include "lang/error_report.h"
 #include "lang/fault_text.h"
 #include "pc/console.h"
 #include "pc/cp866.h"
 #include "pc/fault.h"
 #include "ui/input_line.h"
 #include "ui/list_picker.h"
+#include "ui/report_row.h"
 
 namespace torva {
 

@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "core/context.h"
+#include "files/help_text.h"
 #include "host/host_files.h"
 #include "host/input_bounds.h"
 #include "lang/memory.h"
 #include "pc/cp866.h"
 #include "pc/fault.h"
+#include "ui/input_line.h"
+#include "ui/list_picker.h"
 
 namespace torva {
 
@@ -21,8 +24,12 @@ constexpr int kWidth = 70;      // characters of a help line
 constexpr int kShown = 24;      // lines on one screen
 constexpr int kTextColumn = 6;  // first column of the text
 constexpr int kMaxLines = 1000;
-constexpr uint8_t kTextAttr = 0 | (3 << 4);  // black on cyan
-constexpr uint8_t kKeyAttr = 4 | (3 << 4);   // red on cyan
+constexpr uint8_t kTextAttr = 0 | (3 << 4);    // black on cyan
+constexpr uint8_t kKeyAttr = 4 | (3 << 4);     // red on cyan
+constexpr uint8_t kFoundAttr = 15 | (1 << 4);  // white on blue: the match
+// The key line as the viewer always showed it; the search (F7, Alt+F7) and
+// the list of sections (F2) are told by the help's own first page.
+const char kKeyLine[] = "перемещения: <стрелки>,<PgUp>,<PgDn>,<Home>,<End>;    выход: <Esc>";
 
 // Cell by cell, so nothing ever scrolls, not even on the bottom row.
 void put_text(TextScreen& t, int row, int col, const std::string& s, uint8_t attr) {
@@ -75,17 +82,97 @@ int clamp_top(int top, int count) {
   return std::max(top, 0);
 }
 
-void show_lines(TextScreen& t, const std::vector<std::string>& lines, int top) {
+// The viewer's working state: the text, the top line, the last search.
+struct View {
+  TextScreen& t;
+  std::vector<std::string> lines;
+  int& top;
+  std::string search;
+  HelpMatch found;  // shown in its own colours while on the screen
+};
+
+void show_lines(View& v) {
   const std::string blank(size_t(kWidth), ' ');
   for (int r = 1; r <= kShown; ++r) {
-    const size_t n = size_t(top + r - 1);
-    put_text(t, r, kTextColumn, n < lines.size() ? lines[n] : blank, kTextAttr);
+    const size_t n = size_t(v.top + r - 1);
+    put_text(v.t, r, kTextColumn, n < v.lines.size() ? v.lines[n] : blank, kTextAttr);
+    if (v.found.line == int(n))
+      put_text(v.t, r, kTextColumn + v.found.col, v.lines[n].substr(size_t(v.found.col), v.search.size()),
+               kFoundAttr);
+  }
+}
+
+// Row 25 as the page was cleared (0 on 3), the key line from column 8.
+void show_key_line(TextScreen& t) {
+  for (int c = 1; c <= 80; ++c) t.put_cell(25, c, ' ', kTextAttr);
+  put_text(t, 25, 8, ru(kKeyLine), kKeyAttr);
+}
+
+// Puts line n at the top, or as near it as the end allows.
+void go_to(View& v, int n) { v.top = clamp_top(n, int(v.lines.size())); }
+
+// The next match after the last one (from the top line the first time).
+void search_next(Context& cx, View& v) {
+  if (v.search.empty()) return;
+  const int from = v.found.line >= 0 ? v.found.line + 1 : v.top;
+  HelpMatch m = find_in_help(v.lines, v.search, from);
+  if (m.line < 0) {
+    put_text(v.t, 25, 1, ru("  не найдено  "), kKeyAttr);
+    cx.pc.bell();
+    cx.pc.wait_key();
+    show_key_line(v.t);
+    return;
+  }
+  v.found = m;
+  go_to(v, m.line);
+}
+
+// The prompt on the key line; an empty answer searches for the last text.
+void search_with_prompt(Context& cx, View& v) {
+  for (int c = 1; c <= 80; ++c) v.t.put_cell(25, c, ' ', kKeyAttr);
+  put_text(v.t, 25, 1, ru("Найти: "), kKeyAttr);
+  v.t.set_colour(4, 3);
+  v.t.locate(25, 8);
+  std::string answer;
+  input_line(cx, answer);
+  v.t.set_cursor_visible(false);
+  if (!answer.empty()) {
+    v.search = answer;
+    v.found = HelpMatch{};
+  }
+  show_key_line(v.t);
+  search_next(cx, v);
+}
+
+// The sections in the list picker, opening on the one being read; the
+// picker's remembered item is the program's and is given back.
+void pick_section(Context& cx, View& v) {
+  const std::vector<HelpSection> sections = help_sections(v.lines);
+  if (sections.empty()) {
+    cx.pc.bell();
+    return;
+  }
+  std::vector<std::string> items;
+  int current = 1;
+  for (size_t i = 0; i < sections.size(); ++i) {
+    items.push_back(" " + sections[i].title + " ");
+    if (sections[i].line <= v.top) current = int(i) + 1;
+  }
+  const int kept = cx.last_pick;
+  cx.last_pick = current;
+  const int page_size = std::min(int(items.size()), 20);
+  const int chosen = pick_from_list(cx, items, int(items.size()), page_size, 2, 8);
+  cx.last_pick = kept;
+  v.t.set_cursor_visible(false);
+  if (chosen >= 1) {
+    v.found = HelpMatch{};
+    go_to(v, sections[size_t(chosen - 1)].line);
   }
 }
 
 }  // namespace
 
-int show_help(Context& cx, const std::string& path, int count, int page) {
+int show_help(Context& cx, const std::string& path, int count, int page, const std::string& topic) {
   if (count < 0 || count > kMaxLines) return 1;
   if (page < 0 || page > 3) return 2;
 
@@ -107,10 +194,22 @@ int show_help(Context& cx, const std::string& path, int count, int page) {
   }
 
   t.set_cursor_visible(false);
-  put_text(t, 25, 8, ru("перемещения: <стрелки>,<PgUp>,<PgDn>,<Home>,<End>;    выход: <Esc>"), kKeyAttr);
-  int& top = cx.help_top;
+  show_key_line(t);
+  View v{t, std::move(lines), cx.help_top, {}, {}};
+  int& top = v.top;
   top = clamp_top(top, count);
-  show_lines(t, lines, top);
+  if (!topic.empty()) {
+    const int at = help_topic_line(v.lines, topic);
+    if (at >= 0) {
+      const size_t col = cp866_lower(v.lines[size_t(at)]).find(cp866_lower(topic));
+      v.search = topic;  // Alt+F7 goes on to its next use
+      if (col != std::string::npos) v.found = HelpMatch{at, int(col)};
+      go_to(v, at);
+    } else {
+      cx.pc.bell();
+    }
+  }
+  show_lines(v);
 
   for (;;) {
     Key k = cx.pc.wait_key();
@@ -119,6 +218,9 @@ int show_help(Context& cx, const std::string& path, int count, int page) {
       continue;
     }
     switch (k.scan) {
+      case scan::kF7: search_with_prompt(cx, v); break;
+      case scan::kAltF7: search_next(cx, v); break;
+      case scan::kF2: pick_section(cx, v); break;
       case scan::kUp: top -= 1; break;
       case scan::kDown: top += 1; break;
       case scan::kPgUp: top -= kShown; break;
@@ -128,7 +230,7 @@ int show_help(Context& cx, const std::string& path, int count, int page) {
       default: continue;
     }
     top = clamp_top(top, count);
-    show_lines(t, lines, top);
+    show_lines(v);
   }
   t.set_colour(0, 3);
   t.clear();

@@ -6,10 +6,13 @@
 #include "files/program_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +31,8 @@ namespace {
 constexpr long kLoadReserve = 4096;  // text memory a load must leave before each piece
 constexpr char kEndOfFile = 0x1A;    // DOS text files may end with it
 constexpr char kBom[] = "\xEF\xBB\xBF";
+// How long a load waits for a pipe or device to give the whole text.
+constexpr std::chrono::milliseconds kDeviceWait{2000};
 // A run of 1Ah bytes and line ends this long makes more than 1000 lines
 // (at most 75 1Ah and a CR LF to a line): text after it cannot fit, so the
 // run need not be kept to be replayed.
@@ -171,7 +176,7 @@ class ProgramLoader {
       if (ch == '\n' || ch == '\r') line_end_seen_ = true;
       last_ = ch;
     }
-    as_cp866_.feed(bytes);
+    feed_cp866(bytes);
     if (utf8_.ok() && !as_utf8_.refused()) {
       decoded_.clear();
       if (utf8_.feed(bytes, decoded_)) as_utf8_.feed(decoded_);
@@ -180,6 +185,7 @@ class ProgramLoader {
   }
 
   bool finish() {
+    if (!head_done_) as_cp866_.feed(head_);  // a file shorter than a mark
     const bool utf8 = utf8_.is_utf8();
     ProgramReader& r = utf8 ? as_utf8_ : as_cp866_;
     if (!r.finish()) return false;
@@ -189,7 +195,24 @@ class ProgramLoader {
   }
 
  private:
+  // A byte-order mark is no text in either reading: a file that begins
+  // with one and then turns out not to be UTF-8 is CP866 after the mark.
+  void feed_cp866(std::string_view bytes) {
+    if (!head_done_) {
+      const size_t take = std::min(bytes.size(), kBomSize - head_.size());
+      head_.append(bytes.substr(0, take));
+      bytes.remove_prefix(take);
+      if (head_.size() < kBomSize && std::string_view(kBom).starts_with(head_)) return;
+      head_done_ = true;
+      if (head_ != kBom) as_cp866_.feed(head_);
+    }
+    as_cp866_.feed(bytes);
+  }
+
+  static constexpr size_t kBomSize = sizeof kBom - 1;
   Context& cx_;
+  std::string head_;  // the first bytes, until they show whether a mark begins the file
+  bool head_done_ = false;
   ProgramReader as_cp866_, as_utf8_;
   Utf8Decoder utf8_;
   std::string decoded_;
@@ -318,11 +341,14 @@ void rewrite_linked(const std::string& target, std::string_view bytes) {
 
 std::string format_program(const ProgramStore& program, const ProgramFileForm& form) {
   const char* line_end = form.utf8 && form.bare_lf ? "\n" : "\r\n";
+  // Every line up to the last with text, empty ones too: a line keeps its
+  // number, which the program's jumps may name.
+  int last_text = 0;
+  for (int i = 1; i <= kProgramLines; ++i)
+    if (!without_trailing_blanks(program[size_t(i)]).empty()) last_text = i;
   std::string out;
-  for (int i = 1; i <= kProgramLines; ++i) {
-    const std::string& line = program[size_t(i)];
-    if (line.empty()) continue;
-    out += without_trailing_blanks(line);
+  for (int i = 1; i <= last_text; ++i) {
+    out += without_trailing_blanks(program[size_t(i)]);
     out += line_end;
   }
   // A 1Ah ending the last line would read back as the end of the text; a
@@ -348,7 +374,10 @@ bool read_program_file(Context& cx, const std::string& dos_path) {
   if (fd < 0) raise_fault(fault_for_errno(errno));
   struct stat st;
   int err = fstat(fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : 0;
-  if (err == 0) {
+  // A pipe or device stays without waiting: what it has not given within
+  // a short time it may never give, while a writer holds it open.
+  const bool regular = err == 0 && S_ISREG(st.st_mode);
+  if (regular) {
     int flags = fcntl(fd, F_GETFL);
     if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) err = errno;
   }
@@ -356,12 +385,21 @@ bool read_program_file(Context& cx, const std::string& dos_path) {
     close(fd);
     raise_fault(fault_for_errno(err));
   }
+  const auto give_up = std::chrono::steady_clock::now() + kDeviceWait;
   // The store is touched only by finish(): a read that fails half-way
   // leaves the old program.
   ProgramLoader loader(cx);
   for (;;) {
     ssize_t n = read(fd, block.data(), block.size());
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN && !regular) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(give_up - std::chrono::steady_clock::now());
+      pollfd p{fd, POLLIN, 0};
+      if (left.count() > 0 && poll(&p, 1, int(left.count())) != 0) continue;
+      close(fd);
+      raise_fault(fault::kDeviceTimeout);
+    }
     if (n < 0) {
       err = errno;
       close(fd);

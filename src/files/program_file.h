@@ -10,8 +10,9 @@
 
 namespace torva {
 
-// File bytes of the store: empty lines are left out, the others lose their
-// trailing blanks (a line of blanks becomes an empty text line). In UTF-8
+// File bytes of the store: every line up to the last one with text, each
+// without its trailing blanks (an empty line or a line of blanks is an
+// empty text line), so that every line reads back at its number. In UTF-8
 // form the text is UTF-8 after the mark the file had, its lines ending as
 // they did.
 std::string format_program(const ProgramStore& program, const ProgramFileForm& form = {});
@@ -30,7 +31,9 @@ bool parse_program(Context& cx, std::string_view bytes);
 // Reads the file at the DOS path into the store (as parse_program), block by
 // block: a file far too large is refused without being read to its end. A
 // file that cannot be opened or read raises its fault with the store as it
-// was before.
+// was before; so does a pipe or device that has not given its whole text
+// within two seconds (the device timeout, 24), as one a writer holds open
+// without writing.
 bool read_program_file(Context& cx, const std::string& dos_path);
 
 // Writes the store to the DOS path in the given form without ever losing

@@ -50,6 +50,10 @@ const NamedKey kNamed[] = {
     {"Ctrl+End", Key::ext(scan::kCtrlEnd)},
     {"Ctrl+PgUp", Key::ext(scan::kCtrlPgUp)},
     {"Ctrl+PgDn", Key::ext(scan::kCtrlPgDn)},
+    {"Ctrl+F1", Key::ext(scan::kCtrlF1)},
+    {"Ctrl+Shift+Z", Key::ext(scan::kRedo)},
+    {"Ctrl+Shift+V", Key::ext(scan::kPaste)},
+    {"Shift+Ins", Key::ext(scan::kPaste)},
 };
 
 bool same_name(std::string_view a, std::string_view b) {
@@ -280,6 +284,11 @@ std::string format_dump(const Machine& pc) {
     else out += " " + std::to_string(tr.freq) + ":" + std::to_string(tr.ticks);
   }
   out += "\n";
+  // The watch panel, when on: what a window or terminal shows beside the screen.
+  if (pc.watch.on) {
+    out += "watch\n";
+    for (const std::string& row : pc.watch.rows()) out += cp866_to_utf8(row) + "\n";
+  }
   return out;
 }
 

@@ -48,6 +48,10 @@ class HeadlessFrontend : public Frontend {
   void today(int& day, int& month, int& year) const override;
   // Virtual time only moves forward.
   void sleep(double seconds) override;
+  void time_spent(double seconds) override { elapsed_ += seconds; }
+  // A clipboard of its own, as a desktop's would be; empty at the start.
+  std::string clipboard_text() override { return clipboard_; }
+  void set_clipboard_text(const std::string& utf8) override { clipboard_ = utf8; }
 
   size_t keys_left() const { return script_.size() - next_; }
   double elapsed() const { return elapsed_; }
@@ -64,6 +68,7 @@ class HeadlessFrontend : public Frontend {
   double start_ = 0;    // time of day when the session started
   double elapsed_ = 0;  // virtual seconds waited since then
   int day_ = 1, month_ = 1, year_ = 2000;
+  std::string clipboard_;
 };
 
 // The dump: pages, attributes, shown page, cursor, mode and tones (UTF-8).

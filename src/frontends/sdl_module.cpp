@@ -3,10 +3,15 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <filesystem>
+
+#include "build_info.h"
 #include "host/host_files.h"
 
 namespace torva {
 namespace {
+
+namespace fs = std::filesystem;
 
 std::string dl_error() {
   const char* e = dlerror();
@@ -22,7 +27,13 @@ const SdlModule* own_module(std::string& why_not) {
       why = std::string("не найти папку программы, где лежит модуль ") + kSdlModuleFile;
       return static_cast<const SdlModule*>(nullptr);
     }
-    return load_sdl_module(folder, why);
+    // Beside the binary in the build folder; in an install, in its own
+    // folder reached from the binary's, wherever the prefix was moved.
+    const std::string installed = (fs::path(folder) / build::kModuleFromBinary).lexically_normal().string();
+    if (access((folder + "/" + kSdlModuleFile).c_str(), F_OK) == 0) return load_sdl_module(folder, why);
+    if (access((installed + "/" + kSdlModuleFile).c_str(), F_OK) == 0) return load_sdl_module(installed, why);
+    why = "нет модуля окна и звука " + folder + "/" + kSdlModuleFile + " (ни в " + installed + ")";
+    return static_cast<const SdlModule*>(nullptr);
   }();
   if (!module) why_not = why;
   return module;
@@ -62,10 +73,12 @@ std::unique_ptr<Frontend> open_window_frontend(const WindowOptions& options,
   return std::unique_ptr<Frontend>(m->open_window(options, player.release(), why_not));
 }
 
-std::unique_ptr<TonePlayer> open_tone_player() {
-  std::string why_not;  // no sound is not an error
+std::unique_ptr<TonePlayer> open_tone_player(std::string& why_not) {
   const SdlModule* m = own_module(why_not);
-  return std::unique_ptr<TonePlayer>(m ? m->open_tone_player() : nullptr);
+  if (!m) return nullptr;
+  std::unique_ptr<TonePlayer> player(m->open_tone_player());
+  if (!player) why_not = "нет аудиоустройства";
+  return player;
 }
 
 }  // namespace torva

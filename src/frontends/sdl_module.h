@@ -23,9 +23,10 @@ struct WindowOptions {
 inline constexpr char kSdlModuleFile[] = "torva-sdl.so";
 // Raised whenever SdlModule or what its functions take changes, so that a
 // module left over from another build is refused instead of called wrongly.
-inline constexpr int kSdlModuleVersion = 1;
+inline constexpr int kSdlModuleVersion = 2;
 
-// What the module offers.
+// What the module offers. The window is a Frontend: its virtual calls (the
+// desktop's clipboard among them) are the module's too.
 struct SdlModule {
   int version;
   // The window; nullptr with the reason when none opens. Takes `player`
@@ -47,7 +48,7 @@ const SdlModule* load_sdl_module(const std::string& folder, std::string& why_not
 // The window: nullptr with the reason (the module's absence included).
 std::unique_ptr<Frontend> open_window_frontend(const WindowOptions& options,
                                                std::unique_ptr<TonePlayer> player, std::string& why_not);
-// Sound: nullptr without the module or an audio device.
-std::unique_ptr<TonePlayer> open_tone_player();
+// Sound: nullptr, with the reason, without the module or an audio device.
+std::unique_ptr<TonePlayer> open_tone_player(std::string& why_not);
 
 }  // namespace torva

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -38,6 +39,21 @@ double steady_now() {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
+std::string base64(std::string_view bytes) {
+  static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    uint32_t v = uint32_t(uint8_t(bytes[i])) << 16;
+    if (i + 1 < bytes.size()) v |= uint32_t(uint8_t(bytes[i + 1])) << 8;
+    if (i + 2 < bytes.size()) v |= uint8_t(bytes[i + 2]);
+    out += kDigits[v >> 18];
+    out += kDigits[(v >> 12) & 63];
+    out += i + 1 < bytes.size() ? kDigits[(v >> 6) & 63] : '=';
+    out += i + 2 < bytes.size() ? kDigits[v & 63] : '=';
+  }
+  return out;
+}
+
 // Cursor shapes confuse the Linux console, which reads them as LED codes.
 bool terminal_knows_cursor_shapes() {
   const char* term = std::getenv("TERM");
@@ -55,10 +71,10 @@ bool backspace_is_ctrl_h(const TerminalSession& session) {
 class TerminalFrontend final : public Frontend {
  public:
   TerminalFrontend(std::unique_ptr<TerminalSession> session, TerminalOptions options, bool shapes,
-                   std::unique_ptr<TonePlayer> player)
+                   TonePlayerOpener open_player)
       : session_(std::move(session)),
         options_(options),
-        player_(std::move(player)),
+        open_player_(std::move(open_player)),
         renderer_(shapes),
         decoder_(backspace_is_ctrl_h(*session_)) {
     session_->size(cols_, rows_);
@@ -70,7 +86,7 @@ class TerminalFrontend final : public Frontend {
     if (finished_) return;
     take_resize();
     if (!stale_ && pc.text.generation() == drawn_generation_ && pc.graphics.generation() == drawn_graphics_ &&
-        pc.mode() == drawn_mode_)
+        pc.mode() == drawn_mode_ && pc.watch.generation == drawn_watch_)
       return;
     double t = steady_now();
     if (!force && t - last_frame_ < kFrameInterval) return;
@@ -86,6 +102,7 @@ class TerminalFrontend final : public Frontend {
     read_input(t);
     decoder_.tick(t, keys_);
     if (too_small()) return;  // held until the screen can be seen
+    take_watch_keys(pc);
     for (Key k : keys_) pc.push_key(k);
     keys_.clear();
   }
@@ -100,6 +117,7 @@ class TerminalFrontend final : public Frontend {
       last_pump_ = t;
       if (!read_input(t)) pc.end_session(3);  // the terminal is gone: no key will ever come
       decoder_.tick(t, keys_);
+      if (!too_small()) take_watch_keys(pc);
       if (!keys_.empty() && !too_small()) {
         Key first = keys_.front();
         for (size_t i = 1; i < keys_.size(); ++i) pc.push_key(keys_[i]);
@@ -137,7 +155,7 @@ class TerminalFrontend final : public Frontend {
   // The machine waits the tone's length; the sound card plays it meanwhile,
   // or the terminal rings once for it. The bell is the terminal's own.
   void tone(int freq, int ticks) override {
-    if (player_) player_->play(freq, ticks / Machine::kTicksPerSecond);
+    if (TonePlayer* p = player()) p->play(freq, ticks / Machine::kTicksPerSecond);
     else if (!finished_ && !options_.mute) session_->write("\a");
   }
 
@@ -167,6 +185,17 @@ class TerminalFrontend final : public Frontend {
   // The terminal goes back to how it was, and the last screen stays
   // readable below the prompt, as a DOS program's screen stayed after it
   // ended (the usage text of "/?", an option message, a program's output).
+  // The oldest paste not yet taken, else the last one again.
+  std::string clipboard_text() override {
+    if (std::optional<std::string> p = decoder_.take_paste()) last_paste_ = std::move(*p);
+    return last_paste_;
+  }
+  // The terminal's clipboard, for terminals that take it (OSC 52).
+  void set_clipboard_text(const std::string& utf8) override {
+    if (finished_ || hung_up_) return;
+    session_->write("\x1b]52;c;" + base64(utf8) + "\a");
+  }
+
   void finish(Machine& pc, int status) override {
     (void)status;
     if (finished_) return;
@@ -174,9 +203,23 @@ class TerminalFrontend final : public Frontend {
     std::string rows = plain_rows(pc.text);
     session_->restore();
     if (!rows.empty() && !hung_up_) session_->write(rows);
+    if (!no_sound_.empty())
+      std::fprintf(stderr, "torva: звук не открылся (%s); тоны звучали звонком терминала\n",
+                   no_sound_.c_str());
   }
 
  private:
+  // Opened at the first tone; a device that is not there is asked once.
+  TonePlayer* player() {
+    if (open_player_ && !options_.mute) {
+      std::string why_not;
+      player_ = open_player_(why_not);
+      open_player_ = nullptr;
+      if (!player_) no_sound_ = why_not.empty() ? "нет аудиоустройства" : why_not;
+    }
+    return player_.get();
+  }
+
   // The text screen, or the graphics screen as a picture; each starts
   // afresh when the other was on the terminal.
   void draw(const Machine& pc, double t) {
@@ -185,14 +228,30 @@ class TerminalFrontend final : public Frontend {
       renderer_.invalidate();
       picture_.invalidate();
     }
+    // The watch panel takes the right of a terminal wide enough, beside
+    // the text screen.
+    const bool panel =
+        !graphics && pc.watch.on && cols_ >= TerminalRenderer::kCols + TerminalRenderer::kPanelRoom;
+    const int cols = panel ? cols_ - TerminalRenderer::kPanelRoom : cols_;
     std::string out = graphics ? picture_.frame(pc.graphics, cols_, rows_)
-                               : renderer_.frame(pc.text, cols_, rows_, options_.centre);
+                               : renderer_.frame(pc.text, cols, rows_, options_.centre);
+    if (panel) out += renderer_.watch_panel(pc.watch, pc.text, cols, rows_, options_.centre);
     if (!out.empty()) session_->write(out);
+    drawn_watch_ = pc.watch.generation;
     drawn_generation_ = pc.text.generation();
     drawn_graphics_ = pc.graphics.generation();
     drawn_mode_ = pc.mode();
     stale_ = false;
     last_frame_ = t;
+  }
+
+  // F12 is the watch panel's, not the machine's.
+  void take_watch_keys(Machine& pc) {
+    const auto toggles = std::remove_if(keys_.begin(), keys_.end(), toggles_watch);
+    for (auto k = toggles; k != keys_.end(); ++k) pc.watch.toggle();
+    if (toggles == keys_.end()) return;
+    keys_.erase(toggles, keys_.end());
+    present(pc, true);
   }
 
   // Keys typed while the screen cannot be shown wait for it: they would
@@ -251,9 +310,13 @@ class TerminalFrontend final : public Frontend {
 
   std::unique_ptr<TerminalSession> session_;
   TerminalOptions options_;
+  TonePlayerOpener open_player_;  // until the first tone
   std::unique_ptr<TonePlayer> player_;
+  std::string no_sound_;  // why the player did not open
   TerminalRenderer renderer_;
   KeyDecoder decoder_;
+  std::string last_paste_;
+  uint64_t drawn_watch_ = 0;
   std::vector<Key> keys_;           // decoded, not yet handed to the machine
   const Machine* shown_ = nullptr;  // for redrawing a resize while asleep
   int cols_ = 80, rows_ = 25;
@@ -271,12 +334,12 @@ class TerminalFrontend final : public Frontend {
 }  // namespace
 
 std::unique_ptr<Frontend> make_terminal_frontend(const TerminalOptions& options,
-                                                 std::unique_ptr<TonePlayer> player) {
+                                                 TonePlayerOpener open_player) {
   auto session = TerminalSession::open();
   if (!session) return nullptr;
   bool shapes = terminal_knows_cursor_shapes();
   session->set_cursor_shapes(shapes);
-  return std::make_unique<TerminalFrontend>(std::move(session), options, shapes, std::move(player));
+  return std::make_unique<TerminalFrontend>(std::move(session), options, shapes, std::move(open_player));
 }
 
 }  // namespace torva

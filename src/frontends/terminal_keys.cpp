@@ -85,6 +85,10 @@ void char_key(char32_t cp, Mods m, std::vector<Key>& out) {
       if (s) out.push_back(Key::ext(s));
       return;
     }
+    if (m.ctrl && m.shift && upper >= 'A' && upper <= 'Z') {
+      out.push_back(ctrl_shift_letter(upper));
+      return;
+    }
     if (m.ctrl) {
       if (upper >= 'A' && upper <= 'Z') out.push_back(Key::ch(uint8_t(upper - 'A' + 1)));
       else if (cp == '@' || cp == ' ' || cp == '2') out.push_back(Key::ext(kCtrlAt));
@@ -190,11 +194,19 @@ void KeyDecoder::feed(std::string_view bytes, double now, std::vector<Key>& out)
 }
 
 void KeyDecoder::tick(double now, std::vector<Key>& out) {
-  if (pending() && now >= last_ + kEscTimeout) settle(out);
+  // A paste may come in many reads: it ends with its closing bracket only.
+  if (pending() && state_ != State::kPaste && now >= last_ + kEscTimeout) settle(out);
+}
+
+std::optional<std::string> KeyDecoder::take_paste() {
+  if (pastes_.empty()) return std::nullopt;
+  std::string p = std::move(pastes_.front());
+  pastes_.pop_front();
+  return p;
 }
 
 std::optional<double> KeyDecoder::deadline() const {
-  if (!pending()) return std::nullopt;
+  if (!pending() || state_ == State::kPaste) return std::nullopt;
   return last_ + kEscTimeout;
 }
 
@@ -221,6 +233,22 @@ void KeyDecoder::release_meta(std::vector<Key>& out) {
 void KeyDecoder::byte(uint8_t b, std::vector<Key>& out) {
   switch (state_) {
     case State::kGround: ground(b, out); return;
+
+    case State::kPaste: {
+      static constexpr std::string_view kEnd = "\x1b[201~";
+      // Past the limit only the last bytes are kept, to see the end.
+      if (paste_.size() >= kMaxPaste + kEnd.size()) paste_.erase(kMaxPaste, 1);
+      paste_ += char(b);
+      if (paste_.size() >= kEnd.size() &&
+          paste_.compare(paste_.size() - kEnd.size(), kEnd.size(), kEnd) == 0) {
+        paste_.resize(paste_.size() - kEnd.size());
+        pastes_.push_back(std::move(paste_));
+        paste_.clear();
+        state_ = State::kGround;
+        out.push_back(Key::ext(scan::kPaste));
+      }
+      return;
+    }
 
     case State::kEsc:
       if (b == '[') {
@@ -357,6 +385,11 @@ void KeyDecoder::finish_csi(uint8_t final, std::vector<Key>& out) {
   Mods m = mods_of(n.size() > 1 ? n[1] : 1);
   m.alt = m.alt || meta;
   if (final == '~') {
+    if (n[0] == 200 && n.size() == 1) {
+      state_ = State::kPaste;
+      paste_.clear();
+      return;
+    }
     if (n[0] == 27 && n.size() > 2) {  // xterm's modifyOtherKeys: 27;mod;char~
       char_key(char32_t(n[2]), m, out);
       return;

@@ -2,6 +2,7 @@
 // the bytes and the time they arrived, so the lone-Esc rule is testable.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,8 +34,14 @@ class KeyDecoder {
   std::optional<double> deadline() const;
   bool pending() const { return state_ != State::kGround; }
 
+  // A bracketed paste (Esc [200~ ... Esc [201~) gives one paste key; its
+  // text (UTF-8, as the terminal sent it) waits here, oldest first, so that
+  // pasted text never turns into keys that run commands.
+  std::optional<std::string> take_paste();
+  static constexpr size_t kMaxPaste = 1 << 20;  // bytes kept of one paste
+
  private:
-  enum class State { kGround, kEsc, kCsi, kSs3, kLinuxF, kUtf8 };
+  enum class State { kGround, kEsc, kCsi, kSs3, kLinuxF, kUtf8, kPaste };
   void byte(uint8_t b, std::vector<Key>& out);
   void ground(uint8_t b, std::vector<Key>& out);
   void settle(std::vector<Key>& out);
@@ -54,6 +61,8 @@ class KeyDecoder {
   bool alt_ = false;       // the UTF-8 character followed an Esc
   bool meta_ = false;      // an Esc came before the Esc that began this sequence
   double last_ = 0;        // arrival of the latest byte of the unfinished sequence
+  std::string paste_;      // the paste being read
+  std::deque<std::string> pastes_;
 };
 
 // Every key the bytes give when they arrive together (no lone-Esc wait

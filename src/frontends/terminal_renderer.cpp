@@ -114,6 +114,7 @@ std::string TerminalRenderer::frame(const TextScreen& text, int cols, int rows, 
     out += "\x1b[0m\x1b[2J";
     attr_ = -1;
     at_row_ = at_col_ = -1;
+    panel_drawn_ = 0;  // cleared with the rest
   }
   cols_ = cols;
   rows_ = rows;
@@ -152,8 +153,14 @@ std::string TerminalRenderer::frame(const TextScreen& text, int cols, int rows, 
     }
   }
 
+  place_cursor(out, text);
+  return out;
+}
+
+void TerminalRenderer::place_cursor(std::string& out, const TextScreen& text) {
+  const int x0 = left_ + screen_offset(width_), top = top_;
   const Cursor& cur = text.cursor_of(text.shown_page());
-  bool want = cur.visible && cur.row >= 1 && cur.row <= kRows && cur.col >= 1 && cur.col <= width;
+  bool want = cur.visible && cur.row >= 1 && cur.row <= kRows && cur.col >= 1 && cur.col <= width_;
   if (want) {
     move(out, top + cur.row - 1, x0 + cur.col - 1);
     int shape = cur.end - cur.start >= 3 ? 1 : 3;  // blinking block or underline, as the PC's
@@ -163,7 +170,6 @@ std::string TerminalRenderer::frame(const TextScreen& text, int cols, int rows, 
     }
   }
   set_cursor_shown(out, cursor_shown_, want);
-  return out;
 }
 
 std::string plain_rows(const TextScreen& text) {
@@ -184,6 +190,32 @@ std::string plain_rows(const TextScreen& text) {
     if (used) kept = out.size();
   }
   out.resize(kept);
+  return out;
+}
+
+}  // namespace torva
+
+namespace torva {
+
+std::string TerminalRenderer::watch_panel(const WatchPanel& w, const TextScreen& text, int cols, int rows,
+                                          bool centre) {
+  std::string out;
+  if (!valid_ || panel_drawn_ == w.generation + 1) return out;
+  panel_drawn_ = w.generation + 1;
+  const int left = area_left(cols, centre) + kCols + kPanelGap, top = area_top(rows, centre);
+  const std::vector<std::string> lines = w.rows();
+  set_cursor_shown(out, cursor_shown_, false);
+  constexpr uint8_t kPanelAttr = 0x30;  // black on cyan, as the help
+  out += sgr_of(kPanelAttr);
+  attr_ = kPanelAttr;
+  for (int r = 0; r < kRows; ++r) {
+    std::string row = size_t(r) < lines.size() ? lines[size_t(r)] : std::string();
+    row.resize(size_t(WatchPanel::kWidth), ' ');
+    move(out, top + r, left);
+    out += cp866_to_utf8(row);
+    at_row_ = at_col_ = -1;  // glyph widths are the terminal's to decide
+  }
+  place_cursor(out, text);
   return out;
 }
 

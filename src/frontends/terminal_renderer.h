@@ -5,6 +5,7 @@
 #include <string>
 
 #include "pc/text_screen.h"
+#include "pc/watch_panel.h"
 
 namespace torva {
 
@@ -31,6 +32,13 @@ class TerminalRenderer {
   // `text`, for a terminal of cols x rows. Empty when nothing changed.
   std::string frame(const TextScreen& text, int cols, int rows, bool centre);
 
+  // The watch panel to the right of the area of the frame just drawn for
+  // `cols` (the terminal's width less kPanelRoom), when it changed or the
+  // frame cleared it; the cursor goes back where the frame put it.
+  static constexpr int kPanelGap = 1;
+  static constexpr int kPanelRoom = kPanelGap + WatchPanel::kWidth;
+  std::string watch_panel(const WatchPanel& w, const TextScreen& text, int cols, int rows, bool centre);
+
   // The terminal's contents are no longer known (resized, resumed): the
   // next frame is drawn in full.
   void invalidate() { valid_ = false; }
@@ -44,6 +52,7 @@ class TerminalRenderer {
 
  private:
   void move(std::string& out, int row, int col);  // 0-based terminal position
+  void place_cursor(std::string& out, const TextScreen& text);
   void too_small(std::string& out, int cols, int rows);
 
   bool cursor_shapes_;
@@ -55,6 +64,7 @@ class TerminalRenderer {
   int at_row_ = -1, at_col_ = -1;  // where the terminal's cursor is, -1 unknown
   bool cursor_shown_ = true;       // unknown counts as shown, so it gets hidden
   int shape_ = -1;                 // 1 block, 3 underline, -1 not sent yet
+  uint64_t panel_drawn_ = 0;       // the watch panel's generation + 1 on the terminal, 0 none
 };
 
 // The rows of the shown page as plain UTF-8 lines, trailing blanks removed

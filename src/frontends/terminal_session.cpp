@@ -19,10 +19,11 @@ constexpr int kIn = STDIN_FILENO, kOut = STDOUT_FILENO;
 
 // Alternate screen, default colours, hidden cursor, no autowrap (so that
 // the bottom-right cell can be written without scrolling), cleared.
-constexpr char kEnter[] = "\x1b[?1049h\x1b[0m\x1b[?25l\x1b[?7l\x1b[H\x1b[2J";
+// Bracketed paste on, so that pasted text arrives marked as such.
+constexpr char kEnter[] = "\x1b[?1049h\x1b[0m\x1b[?25l\x1b[?7l\x1b[?2004h\x1b[H\x1b[2J";
 // CAN first: it cancels an escape sequence a signal may have cut in half.
-constexpr char kLeave[] = "\x18\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
-constexpr char kLeaveShape[] = "\x18\x1b[0m\x1b[?7h\x1b[0 q\x1b[?25h\x1b[?1049l";
+constexpr char kLeave[] = "\x18\x1b[0m\x1b[?2004l\x1b[?7h\x1b[?25h\x1b[?1049l";
+constexpr char kLeaveShape[] = "\x18\x1b[0m\x1b[?2004l\x1b[?7h\x1b[0 q\x1b[?25h\x1b[?1049l";
 
 // Shared with the signal handlers, hence plain globals of simple types.
 volatile sig_atomic_t g_active = 0;

@@ -9,6 +9,7 @@
 
 #include "frontends/window_view.h"
 #include "pc/wall_clock.h"
+#include "pc/watch_panel.h"
 
 namespace torva {
 namespace {
@@ -58,8 +59,32 @@ ViewBox view_box(int window_w, int window_h, int pic_w, int pic_h) {
   return b;
 }
 
+int fit_scale(int usable_w, int usable_h, int frame_w, int frame_h, int most) {
+  int scale = std::min((usable_w - frame_w) / 720, (usable_h - frame_h) / 540);
+  if (most > 0) scale = std::min(scale, most);
+  return std::max(scale, 1);
+}
+
+void four_by_three(int& w, int& h, bool panel) {
+  const int across = panel ? 16 : 4, down = panel ? 9 : 3;
+  if (w * down > h * across) w = h * across / down;
+  h = w * down / across;
+}
+
+PanelLayout panel_layout(int window_w, int window_h, int pic_w, int pic_h) {
+  PanelLayout l;
+  l.picture = view_box(window_w * 3 / 4, window_h, pic_w, pic_h);
+  l.w = l.picture.w / 3;
+  l.h = l.picture.h;
+  l.picture.x = (window_w - l.picture.w - l.w) / 2;
+  l.x = l.picture.x + l.picture.w;
+  l.y = l.picture.y;
+  return l;
+}
+
 WindowFrontend::WindowFrontend(const Font8x16& font, std::unique_ptr<TonePlayer> player)
-    : picture_(font),
+    : font_(font),
+      picture_(font),
       player_(std::move(player)),
       view_(std::make_unique<WindowView>(inbox_)),
       start_(steady_now()) {}
@@ -73,7 +98,8 @@ bool WindowFrontend::open(int scale, std::string& why_not) { return view_->open(
 
 bool WindowFrontend::changed(const Machine& pc, double t) const {
   return !drawn_ || pc.text.generation() != drawn_text_ || pc.graphics.generation() != drawn_graphics_ ||
-         pc.display_changes() != drawn_display_ || t >= next_turn_at();
+         pc.display_changes() != drawn_display_ || t >= next_turn_at() || pc.watch.on != watch_shown_ ||
+         (pc.watch.on && pc.watch.generation != drawn_watch_);
 }
 
 void WindowFrontend::draw(const Machine& pc, double t) {
@@ -86,6 +112,11 @@ void WindowFrontend::draw(const Machine& pc, double t) {
   drawn_ = true;
   last_frame_ = t;
   last_frame_coarse_ = coarse_now();
+  if (pc.watch.on != watch_shown_ || (pc.watch.on && pc.watch.generation != drawn_watch_)) {
+    watch_shown_ = pc.watch.on;
+    drawn_watch_ = pc.watch.generation;
+    view_->show_panel(watch_shown_ ? watch_picture(pc.watch, font_) : std::vector<uint32_t>());
+  }
   if (damage.empty()) return;
   view_->show(picture_, damage);
   ++frames_;
@@ -102,6 +133,7 @@ void WindowFrontend::present(const Machine& pc, bool force) {
 void WindowFrontend::deliver(Machine& pc) {
   for (Key k : inbox_.keys) pc.push_key(k);
   inbox_.keys.clear();
+  for (; inbox_.watch_toggles > 0; --inbox_.watch_toggles) pc.watch.toggle();
   if (inbox_.close) {
     inbox_.close = false;
     pc.request_close();
@@ -131,6 +163,13 @@ std::optional<Key> WindowFrontend::next_key(Machine& pc, std::optional<double> t
       lock.unlock();
       pc.request_close();
       return std::nullopt;
+    }
+    if (inbox_.watch_toggles > 0) {  // the panel changes while a key is awaited
+      deliver(pc);
+      lock.unlock();
+      present(pc, true);
+      lock.lock();
+      continue;
     }
     if (!inbox_.keys.empty()) {
       const Key first = inbox_.keys.front();
@@ -186,6 +225,12 @@ void WindowFrontend::finish(Machine& pc, int status) {
   (void)status;
   finished_ = true;
   view_->hide();
+}
+
+std::string WindowFrontend::clipboard_text() { return finished_ ? std::string() : view_->clipboard_text(); }
+
+void WindowFrontend::set_clipboard_text(const std::string& utf8) {
+  if (!finished_) view_->set_clipboard_text(utf8);
 }
 
 bool WindowFrontend::fullscreen() const { return view_->fullscreen(); }

@@ -32,6 +32,24 @@ struct ViewBox {
 };
 ViewBox view_box(int window_w, int window_h, int pic_w, int pic_h);
 
+// The scale a window opens at: the largest whole multiple of the 4:3 text
+// picture (720x540) that, with the window's frame, fits the desktop's
+// usable area; at most `most` (0: no limit), and 1 when not even that fits.
+int fit_scale(int usable_w, int usable_h, int frame_w, int frame_h, int most);
+
+// The largest 4:3 size inside w x h, for a window being resized; 16:9 with
+// the watch panel, which takes a third of the picture's width beside it.
+void four_by_three(int& w, int& h, bool panel = false);
+
+// Where the picture and the watch panel stand in a window of w x h: the
+// picture's box as view_box gives it for three quarters of the width, the
+// panel (a third of the box's width) right of it, both centred together.
+struct PanelLayout {
+  ViewBox picture;
+  int x = 0, y = 0, w = 0, h = 0;  // the panel
+};
+PanelLayout panel_layout(int window_w, int window_h, int pic_w, int pic_h);
+
 class WindowView;  // the window's thread and what it owns
 
 class WindowFrontend final : public Frontend {
@@ -50,6 +68,8 @@ class WindowFrontend final : public Frontend {
   void tone(int freq, int ticks) override;
   void bell() override;
   void finish(Machine& pc, int status) override;
+  std::string clipboard_text() override;
+  void set_clipboard_text(const std::string& utf8) override;
 
   bool fullscreen() const;
   // What the window shows once everything handed over is drawn: 0xRRGGBB,
@@ -70,6 +90,7 @@ class WindowFrontend final : public Frontend {
     std::condition_variable changed;  // keys or a close came
     std::vector<Key> keys;
     bool close = false;
+    int watch_toggles = 0;  // F12 presses, the watch panel's
   };
 
  private:
@@ -78,6 +99,7 @@ class WindowFrontend final : public Frontend {
   void deliver(Machine& pc);  // inbox locked
   double next_turn_at() const { return start_ + next_turn_; }
 
+  const Font8x16& font_;
   VgaPicture picture_;
   std::unique_ptr<TonePlayer> player_;
   std::unique_ptr<WindowView> view_;
@@ -88,6 +110,8 @@ class WindowFrontend final : public Frontend {
   double last_frame_coarse_ = -1;                 // last_frame_ on the coarse clock
   uint64_t drawn_text_ = 0, drawn_graphics_ = 0;  // generations last drawn
   uint64_t drawn_display_ = 0;                    // display_changes() last drawn
+  uint64_t drawn_watch_ = 0;                      // the watch panel's generation last handed over
+  bool watch_shown_ = false;
   bool drawn_ = false;
   long frames_ = 0;
   bool finished_ = false;

@@ -67,6 +67,7 @@ std::optional<Key> window_key(SDL_Scancode sc, SDL_Keycode sym, uint16_t mods) {
   if (m.alt == m.ctrl) return std::nullopt;  // plain (text), or Ctrl+Alt
   if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) {
     char letter = char('A' + (sc - SDL_SCANCODE_A));
+    if (m.ctrl && m.shift) return ctrl_shift_letter(letter);
     return m.ctrl ? Key::ch(uint8_t(letter - 'A' + 1)) : Key::ext(scan::alt_letter(letter));
   }
   if (m.alt) {
@@ -92,8 +93,10 @@ void window_text(std::string_view utf8, std::vector<Key>& out) {
     }
     i += ok ? size_t(extra) + 1 : 1;
     if (!ok || cp < 0x20 || cp == 0x7F) continue;  // control keys come as key events
+    // A control code's glyph (☺, ⌂) is no text either: as a key it would
+    // act as Ctrl and a letter, or stop the run.
     const int b = cp866_from_unicode(cp);
-    if (b > 0) out.push_back(Key::ch(uint8_t(b)));
+    if (b >= 0x20 && b != keycode::kInterrupt) out.push_back(Key::ch(uint8_t(b)));
   }
 }
 

@@ -18,7 +18,8 @@ namespace torva {
 // keyboard, as scan codes do, whatever the layout.
 std::optional<Key> window_key(SDL_Scancode scancode, SDL_Keycode sym, uint16_t mods);
 
-// CP866 keys of typed UTF-8 text; characters CP866 lacks are left out.
+// CP866 keys of typed UTF-8 text; characters CP866 lacks are left out, and
+// so are control codes and their glyphs (those keys come as key events).
 void window_text(std::string_view utf8, std::vector<Key>& out);
 
 }  // namespace torva

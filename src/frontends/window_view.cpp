@@ -9,6 +9,7 @@
 
 #include "frontends/quiet_stderr.h"
 #include "frontends/window_keys.h"
+#include "pc/watch_panel.h"
 
 namespace torva {
 
@@ -17,6 +18,12 @@ struct WindowView::ReadRequest {
   std::promise<void> done;
   std::vector<uint32_t> pixels;
   int w = 0, h = 0;
+};
+
+struct WindowView::ClipboardRequest {
+  bool set = false;
+  std::string text;
+  std::promise<void> done;
 };
 
 WindowView::~WindowView() {
@@ -90,14 +97,12 @@ bool WindowView::create(int scale) {
   if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !(asked && driver == asked))
     return fail("нет дисплея");
   event_ = SDL_RegisterEvents(1);
-  if (scale < 1) {
-    // The largest whole multiple of the 4:3 text picture that leaves room
-    // for the desktop's panels and the window frame.
-    SDL_Rect usable{0, 0, 0, 0};
-    scale = 1;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
-      scale = std::max(1, std::min(usable.w * 9 / 10 / 720, usable.h * 9 / 10 / 540));
-  }
+  // The largest whole multiple of the 4:3 text picture that fits the
+  // desktop beside its panels, --scale being the most wanted.
+  SDL_Rect usable{0, 0, 0, 0};
+  const bool known = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
+  if (known) scale = fit_scale(usable.w, usable.h, 0, 0, scale);
+  else scale = std::max(scale, 1);
   window_ = SDL_CreateWindow("torva", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 720 * scale,
                              540 * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (!window_) return fail(SDL_GetError());
@@ -112,12 +117,26 @@ bool WindowView::create(int scale) {
                                         VgaPicture::kGraphicsWidth, VgaPicture::kGraphicsHeight);
   if (!text_texture_ || !graphics_texture_) return fail(SDL_GetError());
   SDL_ShowWindow(window_);
+  // A window manager's frame is known once the window is shown: a scale
+  // that fitted without it may no longer fit with it.
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (known && SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
+    const int framed = fit_scale(usable.w, usable.h, left + right, top + bottom, scale);
+    if (framed < scale) {
+      scale = framed;
+      SDL_SetWindowSize(window_, 720 * scale, 540 * scale);
+      SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+  }
+  SDL_GetWindowSize(window_, &sized_w_, &sized_h_);
   SDL_StartTextInput();
   return true;
 }
 
 void WindowView::destroy() {
   if (prescaled_) SDL_DestroyTexture(prescaled_);
+  if (panel_texture_) SDL_DestroyTexture(panel_texture_);
+  panel_texture_ = nullptr;
   if (text_texture_) SDL_DestroyTexture(text_texture_);
   if (graphics_texture_) SDL_DestroyTexture(graphics_texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -151,6 +170,55 @@ void WindowView::show(const VgaPicture& picture, const PixelRect& damage) {
   }
 }
 
+void WindowView::show_panel(std::vector<uint32_t> pixels) {
+  std::lock_guard lock(frame_mutex_);
+  panel_pixels_ = std::move(pixels);
+  panel_posted_ = true;
+  if (!posted_) {
+    posted_ = true;
+    post(kFrame);
+  }
+}
+
+// The panel on or off: a window that is the user's to size grows by the
+// panel's width (as far as the desktop allows) or gives it back.
+void WindowView::take_panel() {
+  std::vector<uint32_t> pixels;
+  {
+    std::lock_guard lock(frame_mutex_);
+    if (!panel_posted_) return;
+    panel_posted_ = false;
+    pixels = std::move(panel_pixels_);
+    panel_pixels_.clear();
+  }
+  const bool on = !pixels.empty();
+  if (on) {
+    if (!panel_texture_)
+      panel_texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                         kWatchPictureWidth, kWatchPictureHeight);
+    if (panel_texture_)
+      SDL_UpdateTexture(panel_texture_, nullptr, pixels.data(), kWatchPictureWidth * int(sizeof(uint32_t)));
+  }
+  if (on != panel_on_ &&
+      !(SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED))) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    w = on ? w + w / 3 : w * 3 / 4;
+    SDL_Rect usable{0, 0, 0, 0};
+    const bool known = SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window_), &usable) == 0;
+    if (!known || w <= usable.w) {
+      sized_w_ = w;
+      sized_h_ = h;
+      SDL_SetWindowSize(window_, w, h);
+      int x = 0, y = 0;
+      SDL_GetWindowPosition(window_, &x, &y);
+      if (known && x + w > usable.x + usable.w) SDL_SetWindowPosition(window_, usable.x + usable.w - w, y);
+    }
+  }
+  panel_on_ = on;
+  stale_ = true;
+}
+
 void WindowView::take_frame() {
   // Copied out under the lock, uploaded without it: an upload may wait for
   // the graphics driver, and the program must not wait with it.
@@ -181,9 +249,13 @@ void WindowView::take_frame() {
 void WindowView::handle(const SDL_Event& e) {
   if (e.type == event_) {
     switch (e.user.code) {
-      case kFrame: take_frame(); break;
+      case kFrame:
+        take_panel();
+        take_frame();
+        break;
       case kRead: {
         auto* req = static_cast<ReadRequest*>(e.user.data1);
+        take_panel();
         take_frame();
         if (stale_) render();
         if (!req->pixels_wanted) {
@@ -204,6 +276,17 @@ void WindowView::handle(const SDL_Event& e) {
         SDL_HideWindow(window_);
         break;
       case kStop: running_ = false; break;
+      case kClipboard: {
+        auto* req = static_cast<ClipboardRequest*>(e.user.data1);
+        if (req->set) {
+          SDL_SetClipboardText(req->text.c_str());
+        } else if (char* text = SDL_GetClipboardText()) {
+          req->text = text;
+          SDL_free(text);
+        }
+        req->done.set_value();
+        break;
+      }
     }
     return;
   }
@@ -215,6 +298,7 @@ void WindowView::handle(const SDL_Event& e) {
       break;
     }
     case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_RESIZED) keep_four_by_three(e.window.data1, e.window.data2);
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_EXPOSED ||
           e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
         stale_ = true;
@@ -228,7 +312,13 @@ void WindowView::handle(const SDL_Event& e) {
       swallow_text_ = false;
       if (k.sym == SDLK_F11 || (alt && (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER))) {
         if (!e.key.repeat) toggle_fullscreen();
-      } else if (auto key = window_key(k.scancode, k.sym, k.mod)) {
+      } else if (auto key = window_key(k.scancode, k.sym, k.mod); key && toggles_watch(*key)) {
+        if (!e.key.repeat) {
+          std::lock_guard lock(inbox_.mutex);
+          ++inbox_.watch_toggles;
+          inbox_.changed.notify_all();
+        }
+      } else if (key) {
         std::lock_guard lock(inbox_.mutex);
         inbox_.keys.push_back(*key);
         inbox_.changed.notify_all();
@@ -250,9 +340,42 @@ void WindowView::handle(const SDL_Event& e) {
   }
 }
 
+// A window the user resizes takes the largest 4:3 size inside what was
+// asked; fullscreen and maximised windows are the desktop's to size.
+void WindowView::keep_four_by_three(int w, int h) {
+  if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED)) return;
+  if (w == sized_w_ && h == sized_h_) return;  // our own resize coming back
+  four_by_three(w, h, panel_on_);
+  sized_w_ = w;
+  sized_h_ = h;
+  SDL_SetWindowSize(window_, w, h);
+}
+
 void WindowView::toggle_fullscreen() {
   const bool on = !(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP);
-  SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (on) {
+    // With no window manager nobody makes the window as large as the
+    // display, though SDL then draws for that size: it is made so before,
+    // so that the picture is scaled and centred in the first frame.
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    SDL_Rect whole{0, 0, 0, 0};
+    if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &whole) == 0) {
+      sized_w_ = whole.w;
+      sized_h_ = whole.h;
+      SDL_SetWindowPosition(window_, whole.x, whole.y);
+      SDL_SetWindowSize(window_, whole.w, whole.h);
+    }
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    SDL_SetWindowFullscreen(window_, 0);
+    if (windowed_.w > 0) {
+      sized_w_ = windowed_.w;
+      sized_h_ = windowed_.h;
+      SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+      SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    }
+  }
   fullscreen_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   stale_ = true;
 }
@@ -267,7 +390,9 @@ void WindowView::render() {
   if (shown_w_ == 0) return;  // nothing handed over yet
   int out_w = 0, out_h = 0;
   SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
-  const ViewBox box = view_box(out_w, out_h, shown_w_, shown_h_);
+  const PanelLayout layout = panel_layout(out_w, out_h, shown_w_, shown_h_);
+  const ViewBox box =
+      panel_on_ && panel_texture_ ? layout.picture : view_box(out_w, out_h, shown_w_, shown_h_);
   {
     std::lock_guard lock(frame_mutex_);
     box_ = box;
@@ -306,7 +431,29 @@ void WindowView::render() {
       SDL_RenderCopy(renderer_, source, nullptr, &dest);
     }
   }
+  if (panel_on_ && panel_texture_) {
+    const SDL_Rect panel{layout.x, layout.y, layout.w, layout.h};
+    SDL_SetTextureScaleMode(panel_texture_, SDL_ScaleModeLinear);
+    SDL_RenderCopy(renderer_, panel_texture_, nullptr, &panel);
+  }
   SDL_RenderPresent(renderer_);
+}
+
+std::string WindowView::clipboard_text() {
+  ClipboardRequest req;
+  auto done = req.done.get_future();
+  post(kClipboard, &req);
+  done.wait();
+  return req.text;
+}
+
+void WindowView::set_clipboard_text(const std::string& utf8) {
+  ClipboardRequest req;
+  req.set = true;
+  req.text = utf8;
+  auto done = req.done.get_future();
+  post(kClipboard, &req);
+  done.wait();
 }
 
 std::vector<uint32_t> WindowView::read_frame(int& w, int& h) {

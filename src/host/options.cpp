@@ -49,6 +49,11 @@ PlatformOptions parse_platform_options(const std::vector<std::string>& args) {
     }
     if (a == "--help") {
       o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
+    } else if (auto v = value_of(a, "--home")) {
+      if (v->empty()) bad("--home= требует имени папки");
+      o.home = *v;
     } else if (auto v = value_of(a, "--screen")) {
       if (*v == "window") o.screen = ScreenKind::window;
       else if (*v == "terminal") o.screen = ScreenKind::terminal;
@@ -73,6 +78,8 @@ PlatformOptions parse_platform_options(const std::vector<std::string>& args) {
       o.scale = n;
     } else if (a == "--mute") {
       o.mute = true;
+    } else if (a == "--watch") {
+      o.watch = true;
     } else {
       bad("неизвестный параметр " + std::string(a));
     }
@@ -120,7 +127,9 @@ std::string usage_text() {
          "                                     стандартный ввод не терминал, иначе window,\n"
          "                                     когда есть дисплей (DISPLAY, WAYLAND_DISPLAY),\n"
          "                                     иначе terminal\n"
-         "  --scale=N                          window: начальный масштаб окна (1..16)\n"
+         "  --scale=N                          window: наибольший масштаб окна (1..16)\n"
+         "  --watch                            панель наблюдения (строка и переменные) сразу;\n"
+         "                                     <F12> включает и выключает её\n"
          "  --mute                             без звука\n"
          "  --align=centre|topleft             terminal: экран по центру или в левом верхнем углу\n"
          "  --keys=ФАЙЛ                        headless: сценарий нажимаемых клавиш\n"
@@ -130,6 +139,12 @@ std::string usage_text() {
          "  --time-limit=СЕКУНДЫ               headless: конец сеанса, когда пройдёт столько\n"
          "                                     секунд (виртуального или реального времени,\n"
          "                                     что раньше); снимок экранов пишется\n"
+         "  --home=ПАПКА                       дом программы: файл помощи, папка USER,\n"
+         "                                     временные файлы (переносная копия); без него:\n"
+         "                                     TORVA_HOME, иначе папка программы, если в неё\n"
+         "                                     можно писать, иначе $XDG_DATA_HOME/torva\n"
+         "                                     (~/.local/share/torva)\n"
+         "  --version                          версия torva\n"
          "  --help                             эта справка\n"
          "  --                                 конец параметров платформы\n"
          "\n"

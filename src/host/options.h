@@ -15,9 +15,12 @@ struct PlatformOptions {
   std::string dump_file;             // host path of the dump, "" = none
   std::optional<double> time_limit;  // headless: seconds, virtual or real, whichever first
   bool help = false;
+  bool version = false;
+  std::string home;    // --home=: the program's home chosen on purpose, "" = none
   bool centre = true;  // terminal: centre the screen, else top-left
   int scale = 0;       // window: starting scale, 0 = what fits the display
   bool mute = false;   // no sound
+  bool watch = false;  // the watch panel on from the start
   std::string tail;    // DOS command tail: CP866, upper case
 };
 

@@ -5,7 +5,9 @@
 // a negative power, raise their faults.
 #pragma once
 #include <cmath>
+#include <cstdint>
 
+#include "lang/errors.h"
 #include "lang/numbers.h"
 #include "pc/fault.h"
 
@@ -13,27 +15,55 @@ namespace torva::arithmetic {
 
 constexpr float kDegPerRad = 57.29578f, kHalfPi = 1.570796f, kPi = 3.141593f;
 
+// "+", "-" and "*" before their one rounding: exact in double for two
+// floats, so every evaluator that rounds this with single() (or checks it
+// with fits_single()) gets the same value to the last bit.
+[[gnu::always_inline]] inline double basic_exact(char op, float left, float right) {
+  return op == '+' ? double(right) + left : op == '-' ? double(left) - right : double(right) * left;
+}
+
 // `left` op `right`; "/" by 0 is error 9, except 0/0 under division mode 0
 // or 1, which gives the mode's value.
 inline int apply_operator(char op, float left, float right, int division_mode, float& out) {
   switch (op) {
-    case '+': out = single(double(right) + left); return 0;
-    case '-': out = single(double(left) - right); return 0;
-    case '*': out = single(double(right) * left); return 0;
+    case '+':
+    case '-':
+    case '*': out = single(basic_exact(op, left, right)); return 0;
     case '/':
       if (right == 0) {
-        if (division_mode == -1 || left != 0) return 9;
+        if (division_mode == -1 || left != 0) return err::division_by_zero;
         out = float(division_mode);
       } else {
         out = single(double(left) / right);
       }
       return 0;
     default:  // '^'
-      if (left < 0 && right != std::trunc(right)) return 28;
+      if (left < 0 && right != std::trunc(right)) return err::bad_power;
       if (left == 0 && right < 0) raise_fault(fault::kDivisionByZero);
       out = single(std::pow(double(left), double(right)));
       return 0;
   }
+}
+
+// Four characters as one number, the first in the low byte.
+constexpr uint32_t pack_name(const char* s) {
+  return uint32_t(uint8_t(s[0])) | uint32_t(uint8_t(s[1])) << 8 | uint32_t(uint8_t(s[2])) << 16 |
+         uint32_t(uint8_t(s[3])) << 24;
+}
+
+// The functions by name as written after "&", "(" included; the index + 1
+// is the function's number.
+inline constexpr uint32_t kFunctionNames[] = {
+    pack_name("SIN("), pack_name("COS("), pack_name("TAN("), pack_name("ASN("), pack_name("ACS("),
+    pack_name("ATN("), pack_name("EXP("), pack_name("LOG("), pack_name("INT("), pack_name("ABS("),
+    pack_name("SGN("), pack_name("SQR("), pack_name("FRC(")};
+
+// Number 1..13 of the function named by four upper-case characters, packed;
+// 0 for none.
+constexpr int function_number(uint32_t name) {
+  for (int k = 0; k < 13; ++k)
+    if (kFunctionNames[k] == name) return k + 1;
+  return 0;
 }
 
 // Function 1..13 (SIN COS TAN ASN ACS ATN EXP LOG INT ABS SGN SQR FRC) of x.
@@ -52,7 +82,7 @@ inline int apply_operator(char op, float left, float right, int division_mode, f
     }
     case 4:
     case 5: {
-      if (std::fabs(x) > 1) return 10;
+      if (std::fabs(x) > 1) return err::trig_argument;
       float r;
       if (f == 4 && std::fabs(x) == 1) r = x < 0 ? -kHalfPi : kHalfPi;
       else if (f == 5 && x == 1) r = 0;
@@ -71,14 +101,14 @@ inline int apply_operator(char op, float left, float right, int division_mode, f
     }
     case 7: out = single(std::exp(x)); return 0;
     case 8:
-      if (x <= 0) return 7;
+      if (x <= 0) return err::log_argument;
       out = single(std::log(x));
       return 0;
     case 9: out = float(std::trunc(x)); return 0;
     case 10: out = std::fabs(value); return 0;
     case 11: out = x > 0 ? 1.0f : x < 0 ? -1.0f : 0.0f; return 0;
     case 12:
-      if (x < 0) return 8;
+      if (x < 0) return err::root_argument;
       out = single(std::sqrt(x));
       return 0;
     case 13: out = single(x - std::trunc(x)); return 0;

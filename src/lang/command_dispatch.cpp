@@ -12,7 +12,7 @@ void set_command_dispatch(CommandDispatch dispatch) { g_dispatch = dispatch; }
 
 void dispatch_command(Context& cx) {
   if (g_dispatch) g_dispatch(cx);
-  else raise_error(cx, 29, 1);
+  else raise_error(cx, err::unknown_operator, 1);
 }
 
 }  // namespace torva

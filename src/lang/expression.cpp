@@ -3,6 +3,7 @@
 // of 100 frames. The exact mechanics decide what odd input means (2*-3 is
 // -3), so they are kept as they are rather than tidied into a parser.
 #include "lang/expression.h"
+#include "lang/errors.h"
 
 #include <cmath>
 #include <cstdint>
@@ -33,16 +34,7 @@ int priority(int op) {
   }
 }
 
-constexpr uint32_t pack(const char* s) {
-  return uint32_t(uint8_t(s[0])) | uint32_t(uint8_t(s[1])) << 8 | uint32_t(uint8_t(s[2])) << 16 |
-         uint32_t(uint8_t(s[3])) << 24;
-}
-
-// Function names as written, "(" included; the index + 1 is the number.
-constexpr uint32_t kFunctions[] = {pack("SIN("), pack("COS("), pack("TAN("), pack("ASN("), pack("ACS("),
-                                   pack("ATN("), pack("EXP("), pack("LOG("), pack("INT("), pack("ABS("),
-                                   pack("SGN("), pack("SQR("), pack("FRC(")};
-constexpr uint32_t kRandom = pack("RAN#");
+constexpr uint32_t kRandom = arithmetic::pack_name("RAN#");
 
 struct Frame {
   float value;
@@ -84,7 +76,7 @@ struct Evaluator {
   }
 
   bool push(float v, int f, int o) {
-    if (depth > kFrames - 1) return fail(5);
+    if (depth > kFrames - 1) return fail(err::too_many_brackets);
     stack[depth++] = Frame{v, f, o};
     return true;
   }
@@ -96,7 +88,7 @@ struct Evaluator {
   }
 
   bool pop() {
-    if (depth < 1) return fail(5);
+    if (depth < 1) return fail(err::too_many_brackets);
     depth--;
     if (!apply()) return false;
     const Frame& f = stack[depth];
@@ -114,11 +106,11 @@ struct Evaluator {
 
 float Evaluator::run(int start) {
   Shared& sh = cx.sh;
-  sh.error_number = 0;
+  sh.error_number = err::none;
   if (start < 0) start = 0;
   if (length <= start) {
     sh.error_column = 1;
-    sh.error_number = 1;
+    sh.error_number = err::string_length;
     return 0;
   }
   int expect = 0;  // 0 start or after "(" or a function name, 1 after an operator, -1 after an operand
@@ -137,31 +129,31 @@ float Evaluator::run(int start) {
       char ch = at(p);
       switch (ch) {
         case '?':
-          if (expect == -1) return stop(11);
+          if (expect == -1) return stop(err::syntax);
           left = acc;
           if (sh.fill_index > 0) {
             acc = sh.fill_index;
           } else {
-            if (sh.fill_row == 0 || sh.fill_col == 0) return stop(3);
+            if (sh.fill_row == 0 || sh.fill_col == 0) return stop(err::unknown_symbol);
             char d = at(++p);
             if (d == '1') acc = sh.fill_row;
             else if (d == '2') acc = sh.fill_col;
-            else return stop(3);
+            else return stop(err::unknown_symbol);
           }
           after_letter = false;
           expect = -1;
           break;
         case '@':
-          if (expect == -1) return stop(11);
+          if (expect == -1) return stop(err::syntax);
           left = acc;
           acc = float(sh.executing_line);
           after_letter = false;
           expect = -1;
           break;
         case '[': {
-          if (!after_letter) return stop(11);
+          if (!after_letter) return stop(err::syntax);
           size_t close = text.find(']', size_t(p));
-          if (close == std::string_view::npos) return stop(11);
+          if (close == std::string_view::npos) return stop(err::syntax);
           sh.error_column = p;
           float v = read_array_element(cx, letter, text.substr(size_t(p), close - size_t(p)));
           if (sh.error_number != 0) return acc;  // the column is read_array_element's
@@ -172,7 +164,7 @@ float Evaluator::run(int start) {
           break;
         }
         case '&': {
-          if (expect == -1) return stop(11);
+          if (expect == -1) return stop(err::syntax);
           uint32_t name = 0;
           for (int k = 0; k < 4; k++) {
             char c = at(p + 1 + k);
@@ -180,9 +172,7 @@ float Evaluator::run(int start) {
             name |= uint32_t(uint8_t(c)) << (8 * k);
           }
           p += 3;
-          int found = 0;
-          for (int k = 0; k < 13 && !found; k++)
-            if (kFunctions[k] == name) found = k + 1;
+          const int found = arithmetic::function_number(name);
           after_letter = false;
           if (found) {
             function = found;
@@ -194,13 +184,13 @@ float Evaluator::run(int start) {
             expect = -1;
             p++;
           } else {
-            return stop(2);
+            return stop(err::unknown_function);
           }
           break;
         }
         case '(':
-          if (expect == -1) return stop(11);
-          if (!push(acc, function, op)) return stop(0);
+          if (expect == -1) return stop(err::syntax);
+          if (!push(acc, function, op)) return stop(err::none);
           acc = left = 0;
           function = 0;
           op = kNone;
@@ -208,9 +198,9 @@ float Evaluator::run(int start) {
           expect = 0;
           break;
         case ')':
-          if (!pop()) return stop(0);
+          if (!pop()) return stop(err::none);
           while (op < 0)
-            if (!pop()) return stop(0);
+            if (!pop()) return stop(err::none);
           expect = -1;
           break;
         case '+':
@@ -219,27 +209,27 @@ float Evaluator::run(int start) {
         case '/':
         case '^':
           if (priority(ch) > priority(op)) {
-            if (!push(left, function, -op)) return stop(0);
+            if (!push(left, function, -op)) return stop(err::none);
             left = acc;
             function = 0;
           } else {
-            if (!apply()) return stop(0);
+            if (!apply()) return stop(err::none);
             while (top_op() < 0 && priority(top_op()) >= priority(ch))
-              if (!pop() || !apply()) return stop(0);
+              if (!pop() || !apply()) return stop(err::none);
           }
           op = ch;
           after_letter = false;
           expect = 1;
           break;
         case '=':
-          if (!apply()) return stop(0);
+          if (!apply()) return stop(err::none);
           while (depth > 0 && top_op() < 0)
-            if (!pop() || !apply()) return stop(0);
+            if (!pop() || !apply()) return stop(err::none);
           break;
         case ' ': after_letter = false; break;
         default:
           if (is_number_char(ch)) {
-            if (expect == -1) return stop(11);
+            if (expect == -1) return stop(err::syntax);
             int end = p;
             while (end < int(text.size()) && is_number_char(text[size_t(end)])) end++;
             left = acc;
@@ -248,14 +238,14 @@ float Evaluator::run(int start) {
             after_letter = false;
             expect = -1;
           } else if (ch >= 'A' && ch <= 'Z') {
-            if (expect == -1) return stop(11);
+            if (expect == -1) return stop(err::syntax);
             letter = ch - 64;
             left = acc;
             acc = cx.mem.var[letter];
             after_letter = true;
             expect = -1;
           } else {
-            return stop(3);
+            return stop(err::unknown_symbol);
           }
       }
     }
@@ -264,7 +254,7 @@ float Evaluator::run(int start) {
     throw;
   }
   sh.error_column = length;
-  sh.error_number = depth != 0 ? 6 : 0;
+  sh.error_number = depth != 0 ? err::bracket_mismatch : err::none;
   return acc;
 }
 
@@ -302,41 +292,41 @@ float read_array_element(Context& cx, int letter, std::string_view inner) {
     sh.error_column -= back;
     return 0.0f;
   };
-  if (letter < 1 || letter > 26) return fail(11, 0);
+  if (letter < 1 || letter > 26) return fail(err::syntax, 0);
   int s1 = mem.a1.slot[letter], s2 = mem.a2.slot[letter];
   if (inner.empty()) {  // X[]: the element of the fill in progress
-    if (s1 == 0) return fail(15, 1);
+    if (s1 == 0) return fail(err::no_such_array, 1);
     sh.error_column++;
-    if (!(sh.fill_index > 0)) return fail(11, 0);
-    if (sh.fill_index < 1 || sh.fill_index > float(mem.a1.length)) return fail(14, 0);
+    if (!(sh.fill_index > 0)) return fail(err::syntax, 0);
+    if (sh.fill_index < 1 || sh.fill_index > float(mem.a1.length)) return fail(err::bad_array_sizes, 0);
     return element1(mem.a1, s1, sh.fill_index);
   }
   if (inner == ",") {  // X[,]
-    if (s2 == 0) return fail(15, 1);
-    if (sh.fill_row == 0 || sh.fill_col == 0) return fail(11, 1);
+    if (s2 == 0) return fail(err::no_such_array, 1);
+    if (sh.fill_row == 0 || sh.fill_col == 0) return fail(err::syntax, 1);
     if (!(sh.fill_row >= 1 && sh.fill_row <= float(mem.a2.rows) && sh.fill_col >= 1 &&
           sh.fill_col <= float(mem.a2.cols)))
-      return fail(14, 1);
+      return fail(err::bad_array_sizes, 1);
     return element2(mem.a2, s2, sh.fill_row, sh.fill_col);
   }
   size_t comma = inner.find(',');
   if (comma == std::string_view::npos) {
-    if (s1 == 0) return fail(15, 1);
+    if (s1 == 0) return fail(err::no_such_array, 1);
     float i = evaluate_simple(cx, inner);
     if (sh.error_number != 0) return 0;
-    if (i < 1 || i > float(mem.a1.length)) return fail(14, 1);
+    if (i < 1 || i > float(mem.a1.length)) return fail(err::bad_array_sizes, 1);
     return element1(mem.a1, s1, i);
   }
-  if (s2 == 0) return fail(15, 1);
+  if (s2 == 0) return fail(err::no_such_array, 1);
   std::string_view rows = inner.substr(0, comma), cols = inner.substr(comma + 1);
-  if (rows.empty()) return fail(11, 0);
+  if (rows.empty()) return fail(err::syntax, 0);
   float r = evaluate_simple(cx, rows);
   if (sh.error_number != 0) return 0;
-  if (r < 1 || r > float(mem.a2.rows)) return fail(14, 1);
-  if (cols.empty()) return fail(11, 0);
+  if (r < 1 || r > float(mem.a2.rows)) return fail(err::bad_array_sizes, 1);
+  if (cols.empty()) return fail(err::syntax, 0);
   float c = evaluate_simple(cx, cols);
   if (sh.error_number != 0) return 0;
-  if (c < 1 || c > float(mem.a2.cols)) return fail(14, 1);
+  if (c < 1 || c > float(mem.a2.cols)) return fail(err::bad_array_sizes, 1);
   return element2(mem.a2, s2, r, c);
 }
 

@@ -43,7 +43,7 @@ void string_assignment(Context& cx, int ref) {
     return;
   }
   if (-ref > cx.mem.text_count) {
-    raise_error(cx, 18, 2);
+    raise_error(cx, err::array_too_small, 2);
     return;
   }
   table_line(cx, -ref) = fit_to_line(std::move(acc));
@@ -55,37 +55,37 @@ void character_replacement(Context& cx, int ref) {
   cx.sh.error_column = 4;
   size_t close = find_from(line, ']', 4);
   if (close == 0) {
-    raise_error(cx, 11, len + 1);
+    raise_error(cx, err::syntax, len + 1);
     return;
   }
   float k = evaluate_simple(cx, std::string_view(line).substr(3, close - 4));
   if (report_if_error(cx)) return;
   size_t eq = close + 1;
   if (at(line, eq) != '=') {
-    raise_error(cx, 11, int(eq));
+    raise_error(cx, err::syntax, int(eq));
     return;
   }
   float n = evaluate_expression(cx, line, int(eq));
   if (report_if_error(cx)) return;
   if (!in_range(n, 0, 255)) {
-    raise_error(cx, 13, int(eq + 1));
+    raise_error(cx, err::bad_value, int(eq + 1));
     return;
   }
   std::string* target;
   if (ref >= 0) {
     target = &cx.mem.str[size_t(ref)];
     if (!in_range(k, 1, float(target->size()))) {
-      raise_error(cx, 4, 3);
+      raise_error(cx, err::bad_index, 3);
       return;
     }
   } else {
     if (-ref > cx.mem.text_count) {
-      raise_error(cx, 18, 2);
+      raise_error(cx, err::array_too_small, 2);
       return;
     }
     target = &table_line(cx, -ref);
     if (!in_range(k, 1, float(kLineWidth))) {
-      raise_error(cx, 4, 3);
+      raise_error(cx, err::bad_index, 3);
       return;
     }
   }
@@ -96,7 +96,7 @@ void character_replacement(Context& cx, int ref) {
 void dollar_line(Context& cx) {
   const std::string& line = cx.sh.line;
   if (line.size() < 4) {
-    raise_error(cx, 11, int(line.size()) + 1);
+    raise_error(cx, err::syntax, int(line.size()) + 1);
     return;
   }
   cx.sh.error_column = 2;
@@ -105,7 +105,7 @@ void dollar_line(Context& cx) {
   switch (ascii_upper(at(line, 3))) {
     case '=': string_assignment(cx, ref); return;
     case '[': character_replacement(cx, ref); return;
-    default: raise_error(cx, 11, 3); return;
+    default: raise_error(cx, err::syntax, 3); return;
   }
 }
 
@@ -120,14 +120,14 @@ void colon_form(Context& cx, const NumericTarget& t) {
     return;
   }
   if (line.size() < ne + 5) {
-    raise_error(cx, 11, int(line.size()) + 1);
+    raise_error(cx, err::syntax, int(line.size()) + 1);
     return;
   }
   cx.sh.error_column = int(ne + 2);
   int ref;
   if (!text_ref(cx, ref)) return;
   if (at(line, ne + 3) != '[') {
-    raise_error(cx, 3, int(ne + 3));
+    raise_error(cx, err::unknown_symbol, int(ne + 3));
     return;
   }
   cx.sh.error_column = int(ne + 3);
@@ -136,7 +136,7 @@ void colon_form(Context& cx, const NumericTarget& t) {
   if (ix.kind == 2) {
     // Points at the second index, just after the comma.
     size_t comma = find_from(line, ',', ne + 4);
-    raise_error(cx, 11, int(comma + 1));
+    raise_error(cx, err::syntax, int(comma + 1));
     return;
   }
   float k = ix.first;
@@ -145,13 +145,13 @@ void colon_form(Context& cx, const NumericTarget& t) {
     source = cx.mem.str[size_t(ref)];
   } else {
     if (-ref > cx.mem.text_count) {
-      raise_error(cx, 18, int(ne + 2));
+      raise_error(cx, err::array_too_small, int(ne + 2));
       return;
     }
     source = table_line(cx, -ref);
   }
   if (!in_range(k, 1, float(ref >= 0 ? source.size() : size_t(kLineWidth)))) {
-    raise_error(cx, 13, int(ne + 4));
+    raise_error(cx, err::bad_value, int(ne + 4));
     return;
   }
   // Table lines are kept at 75 characters; a shorter one reads as blanks.
@@ -165,12 +165,12 @@ void formula_form(Context& cx, const NumericTarget& t) {
   std::string& line = cx.sh.line;
   const size_t ne = t.name_end;
   if (at(line, ne + 1) != '$') {
-    raise_error(cx, 3, int(ne + 1));
+    raise_error(cx, err::unknown_symbol, int(ne + 1));
     return;
   }
   cx.sh.error_column = int(ne + 2);
   if (ne + 2 > line.size()) {  // nothing where the digit belongs
-    raise_error(cx, 3, int(ne + 2));
+    raise_error(cx, err::unknown_symbol, int(ne + 2));
     return;
   }
   int d = parse_string_variable(cx);
@@ -178,7 +178,7 @@ void formula_form(Context& cx, const NumericTarget& t) {
   line = cx.mem.str[size_t(d)];
   for (char& c : line) c = ascii_upper(c);
   if (line.empty()) {
-    raise_error(cx, 13, cx.sh.error_column);
+    raise_error(cx, err::bad_value, cx.sh.error_column);
     return;
   }
   float v = evaluate_expression(cx, line, 0);
@@ -201,7 +201,7 @@ void equals_form(Context& cx, const NumericTarget& t) {
     ArrayGroup1D& g = cx.mem.a1;
     int slot = g.slot[size_t(t.letter)];
     if (slot == 0) {
-      raise_error(cx, 15, 3);
+      raise_error(cx, err::no_such_array, 3);
       return;
     }
     for (int i = 1; i <= g.length; ++i) {
@@ -215,7 +215,7 @@ void equals_form(Context& cx, const NumericTarget& t) {
   ArrayGroup2D& g = cx.mem.a2;
   int slot = g.slot[size_t(t.letter)];
   if (slot == 0) {
-    raise_error(cx, 15, 4);
+    raise_error(cx, err::no_such_array, 4);
     return;
   }
   for (int r = 1; r <= g.rows; ++r)
@@ -233,7 +233,7 @@ bool letter_line(Context& cx, char f) {
   const std::string& line = cx.sh.line;
   const size_t len = line.size();
   if (len < 3) {
-    raise_error(cx, 11, int(len) + 1);
+    raise_error(cx, err::syntax, int(len) + 1);
     return false;
   }
   NumericTarget t;
@@ -245,7 +245,7 @@ bool letter_line(Context& cx, char f) {
       t.name_end = 4;
     } else if (at(line, 3) == ',') {
       if (at(line, 4) != ']') {
-        raise_error(cx, 11, 4);
+        raise_error(cx, err::syntax, 4);
         return false;
       }
       t.kind = -2;
@@ -261,7 +261,7 @@ bool letter_line(Context& cx, char f) {
     }
   }
   if (t.name_end > len) {
-    raise_error(cx, 11, int(len) + 1);
+    raise_error(cx, err::syntax, int(len) + 1);
     return false;
   }
   switch (at(line, t.name_end)) {
@@ -290,21 +290,21 @@ void store_numeric_result(Context& cx, const NumericTarget& t, float v) {
     case 1: {
       ArrayGroup1D& g = cx.mem.a1;
       int slot = g.slot[size_t(t.letter)];
-      if (slot == 0) return raise_error(cx, 15, bracket);
-      if (!in_range(t.i, 1, float(g.length))) return raise_error(cx, 13, 3);
+      if (slot == 0) return raise_error(cx, err::no_such_array, bracket);
+      if (!in_range(t.i, 1, float(g.length))) return raise_error(cx, err::bad_value, 3);
       g.at(slot, int(round_even(t.i))) = v;
       return;
     }
     case 2: {
       ArrayGroup2D& g = cx.mem.a2;
       int slot = g.slot[size_t(t.letter)];
-      if (slot == 0) return raise_error(cx, 15, bracket);
-      if (!in_range(t.i, 1, float(g.rows))) return raise_error(cx, 13, 3);
-      if (!in_range(t.j, 1, float(g.cols))) return raise_error(cx, 13, 5);
+      if (slot == 0) return raise_error(cx, err::no_such_array, bracket);
+      if (!in_range(t.i, 1, float(g.rows))) return raise_error(cx, err::bad_value, 3);
+      if (!in_range(t.j, 1, float(g.cols))) return raise_error(cx, err::bad_value, 5);
       g.at(slot, int(round_even(t.i)), int(round_even(t.j))) = v;
       return;
     }
-    default: raise_error(cx, 11, int(t.name_end));
+    default: raise_error(cx, err::syntax, int(t.name_end));
   }
 }
 
@@ -312,7 +312,7 @@ void take_polled_key(Context& cx, Key k) {
   if (k.extended()) {
     cx.sh.last_key = float(k.scan) * 256;
   } else if (stops_run(k)) {
-    raise_error(cx, -1, cx.sh.error_column);
+    raise_error(cx, err::interrupted, cx.sh.error_column);
   } else {
     cx.sh.last_key = float(k.code);
   }
@@ -341,7 +341,7 @@ bool execute_line_unpolled(Context& cx) {
   if (f == '!' || f == '@') return false;
 
   sh.fill_index = sh.fill_row = sh.fill_col = 0;
-  sh.error_number = 0;
+  sh.error_number = err::none;
   // Every error sets its own column. A fault raised where nothing set one
   // must not report a column left over from the previous line, nor column 0,
   // which would end the program instead of opening the editor at the line.
@@ -351,7 +351,7 @@ bool execute_line_unpolled(Context& cx) {
     return false;
   }
   if (f >= 'A' && f <= 'Z') return letter_line(cx, f);
-  raise_error(cx, 11, 1);
+  raise_error(cx, err::syntax, 1);
   return false;
 }
 

@@ -18,12 +18,16 @@ inline constexpr size_t kMaxString = 32767;
 // Character at 1-based position p, or NUL past the end.
 inline char at(const std::string& s, size_t p) { return p >= 1 && p <= s.size() ? s[p - 1] : '\0'; }
 
-// First occurrence of ch at or after 1-based position from; 0 when none.
-inline size_t find_from(const std::string& s, char ch, size_t from) {
+// 1-based position of the first `what` at or after 1-based position `from`;
+// 0 when there is none. Every search of a line for its next part is this.
+inline size_t find_from(std::string_view s, std::string_view what, size_t from) {
   if (from < 1) from = 1;
   if (from > s.size()) return 0;
-  size_t i = s.find(ch, from - 1);
-  return i == std::string::npos ? 0 : i + 1;
+  size_t i = s.find(what, from - 1);
+  return i == std::string_view::npos ? 0 : i + 1;
+}
+inline size_t find_from(std::string_view s, char ch, size_t from) {
+  return find_from(s, std::string_view(&ch, 1), from);
 }
 
 inline bool failed(const Context& cx) { return !cx.sh.stop_message.empty(); }

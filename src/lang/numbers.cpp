@@ -12,19 +12,6 @@
 
 namespace torva {
 
-int64_t round_even(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= 9.0e18) return std::numeric_limits<int64_t>::max();
-  if (v <= -9.0e18) return std::numeric_limits<int64_t>::min();
-  // Not nearbyint: the result must not depend on the floating-point mode.
-  // The floor by truncation, without a library call: this runs for every
-  // coordinate and colour.
-  int64_t i = static_cast<int64_t>(v);
-  if (static_cast<double>(i) > v) --i;
-  const double d = v - static_cast<double>(i);  // exact for every double in range
-  return d > 0.5 || (d == 0.5 && (i & 1)) ? i + 1 : i;
-}
-
 namespace {
 
 // Exact decimal digits of a float: a small big number in base 10^9.

@@ -5,6 +5,7 @@
 #include "core/context.h"
 #include "lang/error_report.h"
 #include "lang/expression.h"
+#include "lang/line_scan.h"
 #include "lang/numbers.h"
 #include "lang/storage.h"
 
@@ -23,21 +24,14 @@ bool take_trailing_backslash(Context& cx) {
   return true;
 }
 
-namespace {
-// 1-based column of the first `ch` at or after column `from`, or 0.
-size_t find_from(const std::string& line, char ch, size_t from) {
-  if (from < 1) from = 1;
-  size_t at = line.find(ch, from - 1);
-  return at == std::string::npos ? 0 : at + 1;
-}
-}  // namespace
+using line_scan::find_from;
 
 bool read_expression(Context& cx, float& value) {
   const std::string& line = cx.sh.line;
   size_t start = cx.sh.operand_cursor;
   size_t semi = find_from(line, ';', start);
   if (semi == 0) {
-    raise_error(cx, 19, int(line.size()));
+    raise_error(cx, err::bad_parameters, int(line.size()));
     return false;
   }
   // The evaluator sees the line up to the ';' and starts after column
@@ -77,7 +71,7 @@ bool read_letter_list(Context& cx, size_t c, LetterList& out) {
     column += 2;
     char ch = column_char(cx, column);
     if (!is_upper_letter(ch)) {
-      raise_error(cx, 3, int(column));
+      raise_error(cx, err::unknown_symbol, int(column));
       return false;
     }
     out.letter[out.count++] = ch - 'A' + 1;
@@ -87,7 +81,7 @@ bool read_letter_list(Context& cx, size_t c, LetterList& out) {
 
 bool require_line_length(Context& cx, size_t length) {
   if (line_length(cx) == length) return true;
-  raise_error(cx, 11, int(line_length(cx)));
+  raise_error(cx, err::syntax, int(line_length(cx)));
   return false;
 }
 
@@ -97,19 +91,19 @@ bool read_letter_layout(Context& cx, size_t length, size_t c, LetterList& out) {
 
 int array_1d_member(Context& cx, int letter, int column) {
   int member = cx.mem.a1.slot[size_t(letter)];
-  if (member == 0) raise_error(cx, 15, column);
+  if (member == 0) raise_error(cx, err::no_such_array, column);
   return member;
 }
 
 int array_2d_member(Context& cx, int letter, int column) {
   int member = cx.mem.a2.slot[size_t(letter)];
-  if (member == 0) raise_error(cx, 15, column);
+  if (member == 0) raise_error(cx, err::no_such_array, column);
   return member;
 }
 
 bool read_string_variable_operand(Context& cx, int& index) {
   if (column_char(cx, 6) != '$') {
-    raise_error(cx, 11, 6);
+    raise_error(cx, err::syntax, 6);
     return false;
   }
   cx.sh.error_column = 7;
@@ -125,14 +119,14 @@ bool read_file_operand(Context& cx, std::string& name) {
   const std::string& line = cx.sh.line;
   int len = int(line.size());
   if (len < 7) {
-    raise_error(cx, 11, 5);
+    raise_error(cx, err::syntax, 5);
     return false;
   }
   char c6 = column_char(cx, 6);
   if (c6 == '\'') {
     size_t close = find_from(line, '\'', 7);
     if (close == 0 || close == 7) {  // no closing quote, or an empty name
-      raise_error(cx, 11, len + 1);
+      raise_error(cx, err::syntax, len + 1);
       return false;
     }
     name = line.substr(6, close - 7);
@@ -150,11 +144,11 @@ bool read_bracketed_element(Context& cx, int letter, size_t open, float& value, 
   const std::string& line = cx.sh.line;
   close = column_char(cx, open) == '[' ? find_from(line, ']', open + 1) : 0;
   if (close == 0) {
-    raise_error(cx, 11, int(open));
+    raise_error(cx, err::syntax, int(open));
     return false;
   }
   // Index errors point into the bracket, as in an expression.
-  cx.sh.error_number = 0;
+  cx.sh.error_number = err::none;
   cx.sh.error_column = int(open);
   value = read_array_element(cx, letter, std::string_view(line).substr(open, close - open - 1));
   if (cx.sh.error_number != 0) {
@@ -185,7 +179,7 @@ bool read_output_item(Context& cx, std::string& text) {
         return true;
       }
       if (next != ';') {
-        raise_error(cx, 11, int(p + 1));
+        raise_error(cx, err::syntax, int(p + 1));
         return false;
       }
     }
@@ -197,7 +191,7 @@ bool read_output_item(Context& cx, std::string& text) {
   if (ch == '\'') {
     size_t close = p < len ? find_from(line, '\'', p + 1) : 0;
     if (close == 0) {
-      raise_error(cx, 11, int(len));
+      raise_error(cx, err::syntax, int(len));
       return false;
     }
     text = line.substr(p, close - p - 1);
@@ -207,12 +201,12 @@ bool read_output_item(Context& cx, std::string& text) {
 
   if (ch == '$') {
     if (p >= len) {
-      raise_error(cx, 11, int(len));
+      raise_error(cx, err::syntax, int(len));
       return false;
     }
     char d = column_char(cx, p + 1);
     if (!is_digit(d)) {
-      raise_error(cx, 3, int(p + 1));
+      raise_error(cx, err::unknown_symbol, int(p + 1));
       return false;
     }
     text = cx.mem.str[d - '0'];
@@ -220,7 +214,7 @@ bool read_output_item(Context& cx, std::string& text) {
     return true;
   }
 
-  raise_error(cx, 11, int(p));
+  raise_error(cx, err::syntax, int(p));
   return false;
 }
 

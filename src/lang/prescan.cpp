@@ -3,9 +3,13 @@
 #include "lang/prescan.h"
 
 #include "core/label_index.h"
+#include "lang/arithmetic.h"
+#include "lang/errors.h"
+#include "lang/esli_form.h"
 #include "lang/expression_scan.h"
 #include "lang/keywords.h"
 #include "lang/line_executor.h"
+#include "lang/line_scan.h"
 #include "pc/cp866.h"
 
 namespace torva {
@@ -16,9 +20,6 @@ using Step = PrescannedExpression::Step;
 
 constexpr int kMaxNesting = 20;  // well inside the scanner's 100 frames
 constexpr int kMaxStack = 32;    // values the stack program may hold at once
-
-constexpr const char* kFunctionNames[] = {"SIN(", "COS(", "TAN(", "ASN(", "ACS(", "ATN(", "EXP(",
-                                          "LOG(", "INT(", "ABS(", "SGN(", "SQR(", "FRC("};
 
 // Recursive descent over well-formed text: an operand and an operator in
 // turn, a sign only at the start or after "(", blanks only between tokens.
@@ -130,11 +131,10 @@ class Compiler {
       if (p_ + 4 >= t_.size()) return false;
       char name[4];
       for (int k = 0; k < 4; ++k) name[k] = ascii_upper(t_[p_ + 1 + size_t(k)]);
-      for (int f = 0; f < 13; ++f)
-        if (std::string_view(name, 4) == kFunctionNames[f]) {
-          p_ += 5;
-          return group(f + 1);
-        }
+      if (int f = arithmetic::function_number(arithmetic::pack_name(name))) {
+        p_ += 5;
+        return group(f);
+      }
       return false;  // RAN# and unknown names: the text path decides
     }
     return false;
@@ -184,13 +184,7 @@ class Compiler {
 bool is_letter(char c) { return c >= 'A' && c <= 'Z'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// 1-based position of `what` at or after 1-based `from`, or 0.
-size_t find_from(std::string_view line, std::string_view what, size_t from) {
-  if (from < 1) from = 1;
-  if (from > line.size() + 1) return 0;
-  size_t at = line.find(what, from - 1);
-  return at == std::string_view::npos ? 0 : at + 1;
-}
+using line_scan::find_from;
 
 // The expression of 1-based columns from..to of the line.
 bool span(std::string_view line, size_t from, size_t to, PrescannedExpression& out) {
@@ -243,70 +237,27 @@ bool jump_target(Context& cx, std::string_view line, size_t s, LinePlan& p) {
   return span(line, s, line.size(), p.target);
 }
 
-bool operator_valid(LinePlan::Shape shape, char o1, char o2) {
-  if ((o1 == '=' || o1 == '|') && o2 == '=') return true;
-  if (shape == LinePlan::Shape::kClosed || shape == LinePlan::Shape::kOpen) return false;
-  return (o1 == '<' || o1 == '>') && (o2 == '=' || o2 == o1);
-}
-
 bool esli(Context& cx, std::string_view line, LinePlan& p) {
-  using Shape = LinePlan::Shape;
   p.offset = !line.empty() && line.back() == '\\';
   if (p.offset) line.remove_suffix(1);
-  const size_t len = line.size();
-  if (len < 11) return false;
-  size_t op_col, target;
-  if (line[5] == '$') {
-    p.shape = Shape::kString;
-    if (!is_digit(line[6])) return false;
-    p.first_var = line[6] - '0';
-    op_col = 8;
-    if (line[9] == '$') {
-      if (!is_digit(line[10])) return false;
-      p.second_var = line[10] - '0';
-      target = 13;
-    } else if (line[9] == '\'') {
-      size_t close = find_from(line, "'", 11);
-      if (close == 0) return false;
-      p.literal = std::string(line.substr(10, close - 11));
-      target = close + 2;
-    } else {
-      return false;
-    }
+  const EsliForm f = split_esli(line);
+  if (f.error != err::none) return false;
+  p.shape = f.shape;
+  if (f.shape == EsliShape::kString) {
+    p.first_var = f.first_var;
+    p.second_var = f.second_var;
+    p.literal = std::string(f.literal);
   } else {
-    size_t b = find_from(line, " ", 6);
-    if (b == 0) return false;
-    if (!span(line, 6, b - 1, p.x)) return false;
-    op_col = b + 1;
-    char selector = b + 4 <= len ? line[b + 3] : '\0';
-    if (selector == '{' || selector == '}') {
-      p.shape = selector == '{' ? Shape::kClosed : Shape::kOpen;
-      size_t comma = find_from(line, ",", b + 5);
-      if (comma == 0) return false;
-      size_t bracket = find_from(line, p.shape == Shape::kClosed ? "} " : "{ ", comma + 1);
-      if (bracket == 0) return false;
-      if (!span(line, b + 5, comma - 1, p.lo) || !span(line, comma + 1, bracket - 1, p.hi)) return false;
-      p.final_column = int(bracket);
-      target = bracket + 2;
-    } else {
-      p.shape = Shape::kSimple;
-      size_t semi = find_from(line, "; ", b + 4);
-      if (semi == 0) return false;
-      if (!span(line, b + 4, semi - 1, p.lo)) return false;
-      p.final_column = int(semi);
-      target = semi + 2;
-    }
+    if (!span(line, f.x.from, f.x.to, p.x) || !span(line, f.lo.from, f.lo.to, p.lo)) return false;
+    if (f.shape != EsliShape::kSimple && !span(line, f.hi.from, f.hi.to, p.hi)) return false;
+    p.final_column = int(f.end);
   }
-  if (target > len) return false;
-  p.o1 = line[op_col - 1];
-  p.o2 = op_col < len ? line[op_col] : '\0';
-  if (!operator_valid(p.shape, p.o1, p.o2)) return false;
-  p.holds_when = p.o1 == '='   ? 2
-                 : p.o1 == '|' ? 5
-                 : p.o1 == '<' ? (p.o2 == '<' ? 1 : 3)
-                               : (p.o2 == '>' ? 4 : 6);
-  if (!jump_target(cx, line, target, p)) return false;
-  if (p.shape == Shape::kString) p.final_column = p.label ? 1 : int(len) + 1;
+  p.o1 = line[f.op_col - 1];
+  p.o2 = f.op_col < line.size() ? line[f.op_col] : '\0';
+  if (!esli_operator_valid(p.shape, p.o1, p.o2)) return false;
+  p.holds_when = esli_holds_bits(p.o1, p.o2);
+  if (!jump_target(cx, line, f.target, p)) return false;
+  if (p.shape == EsliShape::kString) p.final_column = p.label ? 1 : int(line.size()) + 1;
   p.kind = LinePlan::Kind::kEsli;
   return true;
 }

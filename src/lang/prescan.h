@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "lang/esli_form.h"
+
 namespace torva {
 struct Context;
 
@@ -98,7 +100,7 @@ struct LinePlan {
   PrescannedExpression index1, index2, value;
 
   // esli and goto.
-  enum class Shape : uint8_t { kSimple, kClosed, kOpen, kString };
+  using Shape = EsliShape;
   Shape shape = Shape::kSimple;
   char o1 = 0, o2 = 0;
   uint8_t holds_when = 0;          // the operator as bits: 1 less, 2 equal, 4 greater

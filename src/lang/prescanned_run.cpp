@@ -8,11 +8,15 @@
 
 #include "core/context.h"
 #include "lang/arithmetic.h"
+#include "lang/errors.h"
+#include "lang/esli_form.h"
+#include "lang/jump_line.h"
 #include "lang/line_executor.h"
 #include "lang/line_scan.h"
 #include "lang/memory.h"
 #include "lang/numbers.h"
 #include "lang/stored_line.h"
+#include "lang/watch.h"
 #include "pc/fault.h"
 
 namespace torva {
@@ -22,17 +26,8 @@ namespace {
 using Step = PrescannedExpression::Step;
 using Kind = LinePlan::Kind;
 
-constexpr int64_t kFar = 1 << 20;  // beyond every line number and offset
-
-// The element number of an index already checked against the bounds: the
-// nearest whole number, halves to the even one (the fraction of a positive
-// float is exact).
-inline size_t element_number(float i) {
-  int k = int(i);
-  float rest = i - float(k);
-  if (rest > 0.5f || (rest == 0.5f && (k & 1))) ++k;
-  return size_t(k);
-}
+// The element number of an index already checked against the bounds.
+inline size_t element_number(float i) { return size_t(round_even_nonnegative(i)); }
 
 inline float* element1(ArrayGroup1D& g, int letter, float i) {
   int slot = g.slot[size_t(letter)];
@@ -57,9 +52,8 @@ inline float operand(const Context& cx, const PrescannedExpression::Op& op) {
 // left, in double, then rounded); false for an overflow, which the text
 // path reports.
 inline bool basic_operator(char op, float left, float right, float& out) {
-  const double a = left, b = right;
-  const double r = op == '+' ? b + a : op == '-' ? a - b : b * a;
-  if (!(std::fabs(r) < 0x1.ffffffp+127)) [[unlikely]]
+  const double r = arithmetic::basic_exact(op, left, right);
+  if (!fits_single(r)) [[unlikely]]
     return false;
   out = float(r);
   return true;
@@ -183,9 +177,6 @@ inline bool other_operator(const PrescannedExpression::Op& op, float a, float b,
   }
 }
 
-// Whether the operator holds for the sign of a comparison.
-inline bool holds(const LinePlan& p, int cmp) { return (p.holds_when >> (cmp + 1)) & 1; }
-
 [[gnu::always_inline]] inline bool jump_value(Context& cx, const LinePlan& p, int& value) {
   if (p.label) {
     value = p.label_value;
@@ -193,11 +184,8 @@ inline bool holds(const LinePlan& p, int cmp) { return (p.holds_when >> (cmp + 1
   }
   float v;
   if (!evaluate(cx, p.target, v)) return false;
-  int64_t t = std::clamp<int64_t>(round_even(v), -kFar, kFar) - 1;
-  if (p.offset) t += cx.sh.current_line;
-  if (t < 0 || t > kProgramLines - 1) return false;
-  value = int(t);
-  return true;
+  value = jump_line_before(v, p.offset, cx.sh.current_line);
+  return value >= 0;
 }
 
 // What every executed line sets before its own work.
@@ -206,7 +194,7 @@ void begin_line(Shared& sh, const LinePlan& p) {
   if (!sh.stop_message.empty()) [[unlikely]]
     sh.stop_message.clear();
   sh.fill_index = sh.fill_row = sh.fill_col = 0;
-  sh.error_number = 0;
+  sh.error_number = err::none;
   sh.error_column = p.final_column;
 }
 
@@ -247,7 +235,7 @@ PlanOutcome assignment(Context& cx, const LinePlan& p) {
 // V=W+k and V=W-k: the counters of loops.
 [[gnu::always_inline]] inline PlanOutcome add_to_variable(Context& cx, const LinePlan& p) {
   const double r = double(cx.mem.var[p.value.first.arg]) + p.addend;
-  if (!(std::fabs(r) < 0x1.ffffffp+127)) [[unlikely]]
+  if (!fits_single(r)) [[unlikely]]
     return PlanOutcome::kText;  // the overflow: the text path raises it
   begin_line(cx.sh, p);
   cx.mem.var[size_t(p.letter)] = float(r);
@@ -263,7 +251,7 @@ PlanOutcome assignment(Context& cx, const LinePlan& p) {
   if (!evaluate(cx, p.x, x) || !evaluate(cx, p.lo, y)) return PlanOutcome::kText;
   begin_line(cx.sh, p);
   cx.sh.operand_cursor = 6;
-  if (holds(p, x < y ? -1 : (x > y ? 1 : 0))) cx.sh.current_line = n = p.label_value;
+  if (esli_holds(p.holds_when, compare_numbers(x, y))) cx.sh.current_line = n = p.label_value;
   return PlanOutcome::kPoll;
 }
 
@@ -283,17 +271,15 @@ PlanOutcome esli(Context& cx, const LinePlan& p) {
   if (p.shape == Shape::kString) {
     const std::string& a = cx.mem.str[size_t(p.first_var)];
     const std::string& b = p.second_var >= 0 ? cx.mem.str[size_t(p.second_var)] : p.literal;
-    int cmp = a.compare(b);  // by unsigned character codes
-    condition = holds(p, cmp < 0 ? -1 : cmp > 0);
+    condition = esli_holds(p.holds_when, compare_texts(a, b));
   } else {
     float x, lo, hi = 0;
     if (!evaluate(cx, p.x, x) || !evaluate(cx, p.lo, lo)) return PlanOutcome::kText;
     if (p.shape == Shape::kSimple) {
-      condition = holds(p, x < lo ? -1 : (x > lo ? 1 : 0));
+      condition = esli_holds(p.holds_when, compare_numbers(x, lo));
     } else {
       if (!evaluate(cx, p.hi, hi)) return PlanOutcome::kText;
-      bool inside = p.shape == Shape::kClosed ? (lo <= x && x <= hi) : (lo < x && x < hi);
-      condition = (p.o1 == '=') == inside;
+      condition = esli_bounds_hold(p.shape, p.o1, x, lo, hi);
     }
   }
   begin_line(cx.sh, p);
@@ -459,6 +445,25 @@ LineRun run_lines_both_ways(Context& cx, bool advance) {
   }
 }
 
+// Line by line with the watch panel on. False when the panel went off:
+// the fast loop goes on from sh.current_line.
+bool run_lines_watched(Context& cx, int from, LineRun& r) {
+  Shared& sh = cx.sh;
+  VariableWatch watch;
+  for (sh.current_line = from;; ++sh.current_line) {
+    if (sh.current_line < 1) sh.current_line = 1;
+    if (sh.current_line > kProgramLines) return r = LineRun::kEnded, true;
+    if (sh.trace) return r = LineRun::kTraced, true;
+    if (!cx.pc.watch.on) return false;
+    const int n = sh.current_line;
+    sh.executing_line = n;
+    watch.before_line(cx, n);
+    const bool ran = execute_stored(cx, n);
+    watch.after_line(cx);
+    if (ran && !sh.stop_message.empty()) return r = LineRun::kStopped, true;
+  }
+}
+
 }  // namespace
 
 // The current line lives in a register here and is stored for whoever may
@@ -480,6 +485,12 @@ LineRun run_untraced_lines(Context& cx, bool advance) {
     if (n > kProgramLines) return LineRun::kEnded;
     if (sh.trace) [[unlikely]]
       return LineRun::kTraced;
+    if (pc.watch.on) [[unlikely]] {  // looked at here only: after a poll that asked the frontend
+      LineRun r;
+      if (run_lines_watched(cx, n, r)) return r;
+      n = sh.current_line;
+      continue;
+    }
     PrescannedProgram* pp = cx.prescanned.get();
     if (!pp || pp->changes != sh.program.changes()) pp = &current_plans(cx);
     const LinePlan* const plans = pp->plans.data();

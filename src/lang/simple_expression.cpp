@@ -3,6 +3,8 @@
 #include "lang/simple_expression.h"
 
 #include "core/context.h"
+#include "lang/arithmetic.h"
+#include "lang/errors.h"
 #include "lang/expression_scan.h"
 #include "lang/numbers.h"
 
@@ -10,7 +12,7 @@ namespace torva {
 
 float evaluate_simple(Context& cx, std::string_view text) {
   Shared& sh = cx.sh;
-  sh.error_number = 0;
+  sh.error_number = err::none;
   float x = 0, m = 0, s = 0;
   char a = 0, o = 0;  // pending additive operator, last operator
   auto fail = [&](int n) {
@@ -20,14 +22,14 @@ float evaluate_simple(Context& cx, std::string_view text) {
   // Resolves the last operator o into x; false on an error already set.
   auto resolve = [&]() {
     switch (o) {
-      case '+': x = single(double(x) + m); break;
-      case '-': x = single(double(m) - x); break;
-      case '*': x = single(double(x) * m); break;
+      case '+':
+      case '-':
+      case '*': x = single(arithmetic::basic_exact(o, m, x)); break;
       case '/':
-        if (x == 0) return fail(9), false;
+        if (x == 0) return fail(err::division_by_zero), false;
         x = single(double(m) / x);
         break;
-      case '=': return fail(11), false;
+      case '=': return fail(err::syntax), false;
       default: break;
     }
     return true;
@@ -42,13 +44,13 @@ float evaluate_simple(Context& cx, std::string_view text) {
         if (sh.fill_index > 0) {
           x = sh.fill_index;
         } else {
-          if (sh.fill_row == 0 || sh.fill_col == 0) return fail(3);
+          if (sh.fill_row == 0 || sh.fill_col == 0) return fail(err::unknown_symbol);
           i++;
           sh.error_column++;
           char d = i < n ? text[i] : '=';
           if (d == '1') x = sh.fill_row;
           else if (d == '2') x = sh.fill_col;
-          else return fail(3);
+          else return fail(err::unknown_symbol);
         }
         break;
       case '@': x = float(sh.executing_line); break;
@@ -69,8 +71,7 @@ float evaluate_simple(Context& cx, std::string_view text) {
         if (!resolve()) return x;
         m = s;
         s = 0;
-        if (a == '+') x = single(double(x) + m);
-        else if (a == '-') x = single(double(m) - x);
+        if (a == '+' || a == '-') x = single(arithmetic::basic_exact(a, m, x));
         m = x;
         a = 0;
         o = ch;
@@ -85,7 +86,7 @@ float evaluate_simple(Context& cx, std::string_view text) {
         } else if (ch >= 'A' && ch <= 'Z') {
           x = cx.mem.var[ch - 64];
         } else {
-          return fail(3);
+          return fail(err::unknown_symbol);
         }
     }
   }

@@ -1,5 +1,6 @@
 // Resetting the language storage and the small reference parsers of lines.
 #include "lang/storage.h"
+#include "lang/errors.h"
 
 #include "core/context.h"
 #include "lang/numbers.h"
@@ -47,7 +48,7 @@ char char_at_column(const Context& cx) {
 int parse_string_variable(Context& cx) {
   char c = char_at_column(cx);
   if (c >= '0' && c <= '9') return c - '0';
-  cx.sh.error_number = 3;
+  cx.sh.error_number = err::unknown_symbol;
   return -1;
 }
 
@@ -58,12 +59,12 @@ int parse_text_ref(Context& cx) {
     float v = cx.mem.var[c - 64];
     // Compared as a number first, then rounded: 0.6 is refused, 2.5 is line 2.
     if (v < 1 || v > float(cx.mem.text_capacity)) {
-      cx.sh.error_number = 13;
+      cx.sh.error_number = err::bad_value;
       return 0;
     }
     return -int(round_even(v));
   }
-  cx.sh.error_number = 3;
+  cx.sh.error_number = err::unknown_symbol;
   return 0;
 }
 
@@ -73,7 +74,7 @@ IndexResult parse_index(Context& cx, const std::string& line, size_t open_after)
   size_t close = from < line.size() ? line.find(']', from) : std::string::npos;
   if (close == std::string::npos) {
     cx.sh.error_column = int(line.size());
-    cx.sh.error_number = 11;
+    cx.sh.error_number = err::syntax;
     return r;
   }
   size_t begin = open_after < 1 ? 0 : open_after - 1;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/context.h"
+#include "lang/errors.h"
 #include "lang/line_executor.h"
 #include "lang/prescan.h"
 #include "lang/prescanned_run.h"
@@ -28,70 +29,38 @@ bool load_line(Context& cx, int n) {
 
 // ---- the proof mode ----
 
-// What a line may change, as far as the comparison looks.
+// Where the text screen stands: its contents by their change counters.
+struct ScreenMark {
+  uint64_t text, graphics;
+  int row, col, active, shown;
+  bool operator==(const ScreenMark&) const = default;
+};
+
+// What a line may change. Everything but the storage compares as a whole;
+// the storage's numbers compare by their bits, -0 and NaN included.
 struct Observed {
   Storage mem;
-  Graphics gfx;
-  int current_line, executing_line, error_number, error_column, indent_count, division_mode;
-  int editor_line, editor_column, editor_status, continue_line, modified;
-  size_t operand_cursor;
-  float angle_mode, last_key, fill_index, fill_row, fill_col;
-  std::string stop_message;
-  uint64_t screen, graphics, program;
-  int row, col, active, shown;
-  bool poll = false;
+  struct Rest {
+    RunState run;
+    Graphics gfx;
+    ScreenMark screen;
+    uint64_t program;
+    bool poll = false;
+    bool operator==(const Rest&) const = default;
+  } rest;
 
   explicit Observed(Context& cx)
       : mem(cx.mem),
-        gfx(cx.gfx),
-        current_line(cx.sh.current_line),
-        executing_line(cx.sh.executing_line),
-        error_number(cx.sh.error_number),
-        error_column(cx.sh.error_column),
-        indent_count(cx.sh.indent_count),
-        division_mode(cx.sh.division_mode),
-        editor_line(cx.sh.editor_line),
-        editor_column(cx.sh.editor_column),
-        editor_status(cx.sh.editor_status),
-        continue_line(cx.sh.continue_line),
-        modified(cx.sh.modified),
-        operand_cursor(cx.sh.operand_cursor),
-        angle_mode(cx.sh.angle_mode),
-        last_key(cx.sh.last_key),
-        fill_index(cx.sh.fill_index),
-        fill_row(cx.sh.fill_row),
-        fill_col(cx.sh.fill_col),
-        stop_message(cx.sh.stop_message),
-        screen(cx.pc.text.generation()),
-        graphics(cx.pc.graphics.generation()),
-        program(cx.sh.program.changes()),
-        row(cx.pc.text.row()),
-        col(cx.pc.text.col()),
-        active(cx.pc.text.active_page()),
-        shown(cx.pc.text.shown_page()) {}
+        rest{cx.sh,
+             cx.gfx,
+             {cx.pc.text.generation(), cx.pc.graphics.generation(), cx.pc.text.row(), cx.pc.text.col(),
+              cx.pc.text.active_page(), cx.pc.text.shown_page()},
+             cx.sh.program.changes()} {}
 
   void restore(Context& cx) const {
     cx.mem = mem;
-    cx.gfx = gfx;
-    Shared& sh = cx.sh;
-    sh.current_line = current_line;
-    sh.executing_line = executing_line;
-    sh.error_number = error_number;
-    sh.error_column = error_column;
-    sh.indent_count = indent_count;
-    sh.division_mode = division_mode;
-    sh.editor_line = editor_line;
-    sh.editor_column = editor_column;
-    sh.editor_status = editor_status;
-    sh.continue_line = continue_line;
-    sh.modified = modified;
-    sh.operand_cursor = operand_cursor;
-    sh.angle_mode = angle_mode;
-    sh.last_key = last_key;
-    sh.fill_index = fill_index;
-    sh.fill_row = fill_row;
-    sh.fill_col = fill_col;
-    sh.stop_message = stop_message;
+    cx.gfx = rest.gfx;
+    static_cast<RunState&>(cx.sh) = rest.run;
   }
 };
 
@@ -110,40 +79,19 @@ bool same_storage(const Storage& a, const Storage& b) {
          a.a2.slot == b.a2.slot && same_floats(a.a2.block, b.a2.block);
 }
 
-// Names of the observed values that differ; empty when none does.
+// Names of the parts of the observed values that differ; empty when none does.
 std::string differences(const Observed& a, const Observed& b) {
+  if (same_storage(a.mem, b.mem) && a.rest == b.rest) return {};
   std::string d;
   auto check = [&](bool same, const char* name) {
     if (!same) d += std::string(d.empty() ? "" : ", ") + name;
   };
-  auto bits = [](float x, float y) { return std::memcmp(&x, &y, sizeof x) == 0; };
   check(same_storage(a.mem, b.mem), "storage");
-  const Graphics &g = a.gfx, &h = b.gfx;
-  check(g.text_flag == h.text_flag && g.graphics_flag == h.graphics_flag && g.message_row == h.message_row &&
-            bits(g.origin, h.origin) && bits(g.cur_x, h.cur_x) && bits(g.cur_y, h.cur_y) &&
-            bits(g.drawing_colour, h.drawing_colour) && bits(g.background_colour, h.background_colour) &&
-            g.palette == h.palette,
-        "graphics state");
-  check(a.current_line == b.current_line, "current line");
-  check(a.executing_line == b.executing_line, "executing line");
-  check(a.error_number == b.error_number, "error number");
-  check(a.error_column == b.error_column, "error column");
-  check(a.indent_count == b.indent_count, "indent");
-  check(a.division_mode == b.division_mode, "division mode");
-  check(a.editor_line == b.editor_line && a.editor_column == b.editor_column &&
-            a.editor_status == b.editor_status && a.continue_line == b.continue_line &&
-            a.modified == b.modified,
-        "editor values");
-  check(a.operand_cursor == b.operand_cursor, "operand cursor");
-  check(bits(a.angle_mode, b.angle_mode) && bits(a.last_key, b.last_key), "modes");
-  check(bits(a.fill_index, b.fill_index) && bits(a.fill_row, b.fill_row) && bits(a.fill_col, b.fill_col),
-        "fill position");
-  check(a.stop_message == b.stop_message, "stop message");
-  check(a.screen == b.screen && a.graphics == b.graphics && a.row == b.row && a.col == b.col &&
-            a.active == b.active && a.shown == b.shown,
-        "screen");
-  check(a.program == b.program, "program store");
-  check(a.poll == b.poll, "keyboard poll");
+  check(a.rest.run == b.rest.run, "run state");
+  check(a.rest.gfx == b.rest.gfx, "graphics state");
+  check(a.rest.screen == b.rest.screen, "screen");
+  check(a.rest.program == b.rest.program, "program store");
+  check(a.rest.poll == b.rest.poll, "keyboard poll");
   return d;
 }
 
@@ -167,7 +115,7 @@ void run_both_ways(Context& cx, int n, const LinePlan& plan) {
   const Observed before(cx);
   PlanOutcome o = run_plan(cx, plan);
   Observed fast(cx);
-  fast.poll = o == PlanOutcome::kPoll;
+  fast.rest.poll = o == PlanOutcome::kPoll;
   if (o == PlanOutcome::kText) {
     // Falling back must leave everything as it was.
     Observed untouched = before;
@@ -183,9 +131,14 @@ void run_both_ways(Context& cx, int n, const LinePlan& plan) {
   } catch (const Fault& f) {
     report_difference(cx, n, "a fault " + std::to_string(f.code) + " of the text run only");
     throw;
+  } catch (const LineError&) {
+    // The plan ran to its end, so the text run should not have failed.
+    std::string d = differences(fast, Observed(cx));
+    report_difference(cx, n, "an error of the text run only" + (d.empty() ? "" : ": " + d));
+    throw;
   }
   Observed text(cx);
-  text.poll = poll;
+  text.rest.poll = poll;
   std::string d = differences(fast, text);
   if (!d.empty()) report_difference(cx, n, d);
   if (poll) poll_keyboard(cx);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "lang/errors.h"
 #include "lang/expression.h"
 #include "lang/line_executor.h"
 #include "lang/line_scan.h"
@@ -20,7 +21,7 @@ namespace {
 size_t mid_item(Context& cx, std::string& acc, size_t p) {
   const std::string& line = cx.sh.line;
   if (at(line, p + 5) != '$') {
-    raise_error(cx, 11, int(p + 5));
+    raise_error(cx, err::syntax, int(p + 5));
     return 0;
   }
   cx.sh.error_column = int(p + 6);
@@ -34,13 +35,13 @@ size_t mid_item(Context& cx, std::string& acc, size_t p) {
     source = cx.mem.str[size_t(ref)];
   } else {
     if (-ref > cx.mem.text_count) {
-      raise_error(cx, 18, cx.sh.error_column);
+      raise_error(cx, err::array_too_small, cx.sh.error_column);
       return 0;
     }
     source = table_line(cx, -ref);
   }
   if (s > float(source.size())) {
-    raise_error(cx, 13, cx.sh.error_column);
+    raise_error(cx, err::bad_value, cx.sh.error_column);
     return 0;
   }
   // A start before the first character or a negative length is a bad
@@ -79,7 +80,7 @@ size_t percent_item(Context& cx, std::string& acc, size_t p) {
     size_t next = parse_two_arguments(cx, p + 3, n, k);
     if (next == 0) return 0;
     if (!in_range(n, 0, 1024) || !in_range(k, 0, 255)) {
-      raise_error(cx, 13, cx.sh.error_column);
+      raise_error(cx, err::bad_value, cx.sh.error_column);
       return 0;
     }
     acc.append(size_t(round_even(n)), char(uint8_t(round_even(k))));
@@ -87,7 +88,7 @@ size_t percent_item(Context& cx, std::string& acc, size_t p) {
     return next;
   }
   if (name == "MID(") return mid_item(cx, acc, p);
-  raise_error(cx, 11, int(p));
+  raise_error(cx, err::syntax, int(p));
   return 0;
 }
 
@@ -100,7 +101,7 @@ size_t append_string_item(Context& cx, std::string& acc, size_t p) {
   const char c = at(line, p);
   if (c == '$') {
     if (int(p) >= len) {
-      raise_error(cx, 11, len);
+      raise_error(cx, err::syntax, len);
       return 0;
     }
     cx.sh.error_column = int(p + 1);
@@ -110,7 +111,7 @@ size_t append_string_item(Context& cx, std::string& acc, size_t p) {
       acc += cx.mem.str[size_t(ref)];
     } else {
       if (-ref > cx.mem.text_count) {
-        raise_error(cx, 18, int(p + 1));
+        raise_error(cx, err::array_too_small, int(p + 1));
         return 0;
       }
       acc += trim_right(table_line(cx, -ref));
@@ -121,7 +122,7 @@ size_t append_string_item(Context& cx, std::string& acc, size_t p) {
   if (c == '\'') {
     size_t close = int(p) < len ? find_from(line, '\'', p + 1) : 0;
     if (close == 0) {
-      raise_error(cx, 11, len);
+      raise_error(cx, err::syntax, len);
       return 0;
     }
     acc.append(line, p, close - p - 1);
@@ -134,7 +135,7 @@ size_t append_string_item(Context& cx, std::string& acc, size_t p) {
     return p + 2;
   }
   if (c == '%') return percent_item(cx, acc, p);
-  raise_error(cx, 11, int(p));
+  raise_error(cx, err::syntax, int(p));
   return 0;
 }
 
@@ -143,14 +144,14 @@ size_t parse_two_arguments(Context& cx, size_t column, float& a, float& b) {
   cx.sh.error_column = int(column);
   size_t comma = find_from(line, ',', column + 2);
   if (comma == 0) {
-    raise_error(cx, 11, int(column));
+    raise_error(cx, err::syntax, int(column));
     return 0;
   }
   a = evaluate_expression(cx, std::string_view(line).substr(0, comma - 1), int(column + 1));
   if (report_if_error(cx)) return 0;
   size_t close = find_from(line, ')', comma + 1);
   if (close == 0) {
-    raise_error(cx, 11, cx.sh.error_column);
+    raise_error(cx, err::syntax, cx.sh.error_column);
     return 0;
   }
   b = evaluate_expression(cx, std::string_view(line).substr(0, close - 1), int(comma));

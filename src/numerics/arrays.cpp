@@ -30,7 +30,7 @@ void declare_text_table(Context& cx) {
   }
   if (!(n >= 1 && n <= kMaxTextLines) ||
       double(n) * Storage::kTextWidth + kTextReserve > double(free_memory(cx))) {
-    raise_error(cx, 14, 6);
+    raise_error(cx, err::bad_array_sizes, 6);
     return;
   }
   int lines = int(round_even(n));
@@ -56,12 +56,12 @@ void declare_arrays(Context& cx) {
     return;
   }
   if (!(ix.first >= 1 && ix.first <= kMaxArraySize)) {
-    raise_error(cx, 13, 7);
+    raise_error(cx, err::bad_value, 7);
     return;
   }
   const bool two_d = ix.kind == 2;
   if (two_d && !(ix.second >= 1 && ix.second <= kMaxArraySize)) {
-    raise_error(cx, 13, int(line.find(',', 6)) + 1);
+    raise_error(cx, err::bad_value, int(line.find(',', 6)) + 1);
     return;
   }
 
@@ -77,14 +77,14 @@ void declare_arrays(Context& cx) {
   size_t column = close + 2;
   if (column > len) {
     discard_group(cx, two_d);
-    raise_error(cx, 11, int(close + 1));
+    raise_error(cx, err::syntax, int(close + 1));
     return;
   }
   for (; column <= len; column += 2) {
     char ch = column_char(cx, column);
     if (!is_upper_letter(ch)) {
       discard_group(cx, two_d);
-      raise_error(cx, 11, int(column));
+      raise_error(cx, err::syntax, int(column));
       return;
     }
     if (two_d) cx.mem.a2.slot[letter_of(ch)] = ++cx.mem.a2.members;
@@ -96,7 +96,7 @@ void declare_arrays(Context& cx) {
   double elements = double(a1.length) * a1.members + double(a2.rows) * a2.cols * a2.members;
   if (elements > double(cx.sh.memory_budget)) {
     discard_group(cx, two_d);
-    raise_error(cx, 14, 5);
+    raise_error(cx, err::bad_array_sizes, 5);
     return;
   }
   if (two_d) cx.mem.a2.block.assign(size_t(a2.rows) * a2.cols * a2.members, 0.0f);
@@ -128,22 +128,22 @@ void bubble_sort(int n, bool descending, Get element, Less less) {
 int array_and_result(Context& cx, int& result) {
   const size_t len = line_length(cx);
   if (len < 8) {
-    raise_error(cx, 11, int(len));
+    raise_error(cx, err::syntax, int(len));
     return 0;
   }
   char c6 = column_char(cx, 6);
   if (!is_upper_letter(c6)) {
-    raise_error(cx, 3, 6);
+    raise_error(cx, err::unknown_symbol, 6);
     return 0;
   }
   int member = cx.mem.a1.slot[letter_of(c6)];
   if (member == 0) {
-    raise_error(cx, 15, 6);
+    raise_error(cx, err::no_such_array, 6);
     return 0;
   }
   char c8 = column_char(cx, 8);
   if (!is_upper_letter(c8)) {
-    raise_error(cx, 3, 8);
+    raise_error(cx, err::unknown_symbol, 8);
     return 0;
   }
   result = letter_of(c8);
@@ -170,7 +170,7 @@ void step_variable(Context& cx, float delta) {
   for (size_t column = 6; column <= len; column += 2) {
     char ch = column_char(cx, column);
     if (!is_upper_letter(ch)) {
-      raise_error(cx, 3, int(column));
+      raise_error(cx, err::unknown_symbol, int(column));
       return;
     }
     if (first == 0) first = letter_of(ch);
@@ -182,7 +182,7 @@ void step_variable(Context& cx, float delta) {
 
 void cmd_size(Context& cx) {
   if (line_length(cx) < 6) {
-    raise_error(cx, 11, 5);
+    raise_error(cx, err::syntax, 5);
     return;
   }
   if (column_char(cx, 6) == '[') declare_arrays(cx);
@@ -192,7 +192,7 @@ void cmd_size(Context& cx) {
 void cmd_sort(Context& cx) {
   const size_t len = line_length(cx);
   if (len != 10) {
-    raise_error(cx, 11, int(len));
+    raise_error(cx, err::syntax, int(len));
     return;
   }
   char c6 = column_char(cx, 6);
@@ -201,25 +201,25 @@ void cmd_sort(Context& cx) {
   if (!table) {
     member = is_upper_letter(c6) ? cx.mem.a1.slot[letter_of(c6)] : 0;
     if (member == 0) {
-      raise_error(cx, 15, 6);
+      raise_error(cx, err::no_such_array, 6);
       return;
     }
   }
   char c8 = column_char(cx, 8);
   if (!is_upper_letter(c8)) {
-    raise_error(cx, 3, 8);
+    raise_error(cx, err::unknown_symbol, 8);
     return;
   }
   float count = cx.mem.var[letter_of(c8)];
   float limit = float(table ? cx.mem.text_count : cx.mem.a1.length);
   if (!(count >= 1 && count <= limit)) {
-    raise_error(cx, 13, 8);
+    raise_error(cx, err::bad_value, 8);
     return;
   }
   const int n = int(count);  // a fractional count acts as its integer part
   char c10 = column_char(cx, 10);
   if (!is_upper_letter(c10)) {
-    raise_error(cx, 3, 10);
+    raise_error(cx, err::unknown_symbol, 10);
     return;
   }
   const bool descending = cx.mem.var[letter_of(c10)] < 0;

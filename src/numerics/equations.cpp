@@ -44,7 +44,7 @@ bool interrupt_key_pressed(Context& cx) {
 }
 
 void set_interrupted(Context& cx) {
-  cx.sh.error_number = -1;
+  cx.sh.error_number = err::interrupted;
   cx.sh.error_column = 1;
 }
 
@@ -98,15 +98,15 @@ void cmd_tran(Context& cx) {
   float* var = cx.mem.var.data();
   const float k = var[l.letter[1]], h = var[l.letter[2]], limit = var[l.letter[3]];
   if (!(k >= 1 && k <= 9 && k <= float(cx.mem.a1.length))) {
-    raise_error(cx, 13, 8);
+    raise_error(cx, err::bad_value, 8);
     return;
   }
   if (!(h > 0 && h < 1)) {
-    raise_error(cx, 13, 10);
+    raise_error(cx, err::bad_value, 10);
     return;
   }
   if (!(limit >= 1 && limit <= 99999)) {
-    raise_error(cx, 13, 12);
+    raise_error(cx, err::bad_value, 12);
     return;
   }
   float sweeps = limit, unsolved = 0;
@@ -194,7 +194,7 @@ struct Fit {
       const std::string xs = number_text(presupposed(cx, xm, s));
       const std::string ys = number_text(presupposed(cx, ym, s));
       if (xs.find_first_of("ED") != std::string::npos || ys.find_first_of("ED") != std::string::npos) {
-        cx.sh.error_number = 20;
+        cx.sh.error_number = err::no_fit;
         cx.sh.error_column = 5;
         return false;
       }
@@ -254,15 +254,15 @@ void cmd_user(Context& cx) {
   float h = var[l.letter[1]], passes = var[l.letter[2]];
   // Only $1..$9 can be borrowed, and at least one equation is needed.
   if (!(k >= 1 && k <= 9 && k <= float(cx.mem.a1.length))) {
-    raise_error(cx, 13, 9);
+    raise_error(cx, err::bad_value, 9);
     return;
   }
   if (!(h > 0)) {
-    raise_error(cx, 13, 11);
+    raise_error(cx, err::bad_value, 11);
     return;
   }
   if (!(passes >= 1)) {
-    raise_error(cx, 13, 13);
+    raise_error(cx, err::bad_value, 13);
     return;
   }
   // Taken before any string variable is borrowed: $d may be one of them.
@@ -288,11 +288,11 @@ void cmd_ntgr(Context& cx) {
   float* var = cx.mem.var.data();
   const float a = var[l.letter[0]], b = var[l.letter[1]], n = var[l.letter[2]];
   if (!(b > a)) {
-    raise_error(cx, 13, 11);
+    raise_error(cx, err::bad_value, 11);
     return;
   }
   if (!(n >= 1)) {
-    raise_error(cx, 13, 13);
+    raise_error(cx, err::bad_value, 13);
     return;
   }
   const std::string formula = cx.mem.str[size_t(d)];
@@ -312,7 +312,7 @@ void cmd_ntgr(Context& cx) {
     }
     sum = single(double(sum) + v);
     if (k % kPollEvery == 0 && interrupt_key_pressed(cx)) {
-      raise_error(cx, -1, 1);
+      raise_error(cx, err::interrupted, 1);
       return;
     }
   }

@@ -96,7 +96,7 @@ void cmd_apro(Context& cx) {
     for (int c = 0; c < 4; ++c) s.at(r, c) = rows[r][c];
   std::vector<float> u;
   if (solve_augmented_system(s, u) == kSingular) {
-    raise_error(cx, 20, 5);
+    raise_error(cx, err::no_fit, 5);
     return;
   }
   const float a = single(std::exp(double(u[1])));
@@ -130,7 +130,7 @@ void cmd_reak(Context& cx) {
   ArrayGroup1D& a1 = cx.mem.a1;
   const int64_t degree = round_even(cx.mem.var[size_t(l.letter[3])]);
   if (!(degree >= 1 && degree <= a1.length - 1)) {
-    raise_error(cx, 13, 12);
+    raise_error(cx, err::bad_value, 12);
     return;
   }
   const int m = int(degree);
@@ -155,7 +155,7 @@ void cmd_reak(Context& cx) {
   }
   std::vector<float> c;
   if (solve_augmented_system(s, c) == kSingular) {
-    raise_error(cx, 20, 5);
+    raise_error(cx, err::no_fit, 5);
     return;
   }
 

@@ -61,7 +61,7 @@ void cmd_lira(Context& cx) {
   ArrayGroup2D& a2 = cx.mem.a2;
   const int n = a1.length;
   if (a2.rows < n || a2.cols < n + 1) {
-    raise_error(cx, 18, 8);
+    raise_error(cx, err::array_too_small, 8);
     return;
   }
   if (!work_storage_fits(cx, double(n) * (8.0 * n + 16))) return;
@@ -71,7 +71,7 @@ void cmd_lira(Context& cx) {
     for (int j = 0; j <= n; ++j) s.at(i, j) = a2.at(am, i + 1, j + 1);
   std::vector<float> x;
   if (solve_augmented_system(s, x) == kSingular) {
-    raise_error(cx, 17, 8);
+    raise_error(cx, err::no_solution, 8);
     return;
   }
   for (int i = 0; i < n; ++i) a1.at(xm, i + 1) = x[size_t(i)];
@@ -118,7 +118,7 @@ void cmd_dtrm(Context& cx) {
   ArrayGroup2D& a2 = cx.mem.a2;
   const float n = cx.mem.var[size_t(l.letter[1])];
   if (!(n <= float(a2.rows) && n <= float(a2.cols) && n >= 2)) {
-    raise_error(cx, 18, 8);
+    raise_error(cx, err::array_too_small, 8);
     return;
   }
   if (!work_storage_fits(cx, double(n) * n * 8)) return;
@@ -139,7 +139,7 @@ void cmd_poli(Context& cx) {
   ArrayGroup1D& a1 = cx.mem.a1;
   const int64_t k = round_even(cx.mem.var[size_t(l.letter[2])]);
   if (!(k >= 1 && k < a1.length)) {
-    raise_error(cx, 13, 10);
+    raise_error(cx, err::bad_value, 10);
     return;
   }
   // Horner's scheme from the highest coefficient P(K+1) down to P(1).

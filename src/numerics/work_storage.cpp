@@ -11,7 +11,7 @@ constexpr double kWorkReserve = 65000;
 
 bool work_storage_fits(Context& cx, double bytes) {
   if (bytes + kWorkReserve > double(free_memory(cx))) {
-    raise_error(cx, 21, 1);
+    raise_error(cx, err::out_of_memory, 1);
     return false;
   }
   return true;

@@ -119,7 +119,11 @@ std::string cp866_lower(std::string_view cp866) {
   return out;
 }
 
-std::string utf8_to_cp866(std::string_view in) {
+std::string utf8_to_cp866(std::string_view in, int* missing) {
+  auto lack = [&] {
+    if (missing) ++*missing;
+    return '?';
+  };
   std::string out;
   out.reserve(in.size());
   for (size_t i = 0; i < in.size();) {
@@ -139,7 +143,7 @@ std::string utf8_to_cp866(std::string_view in) {
       cp = c & 0x07;
       extra = 3;
     } else {
-      out += '?';
+      out += lack();
       ++i;
       continue;
     }
@@ -152,13 +156,13 @@ std::string utf8_to_cp866(std::string_view in) {
       cp = (cp << 6) | (static_cast<unsigned char>(in[i + k]) & 0x3F);
     }
     if (!ok) {
-      out += '?';
+      out += lack();
       ++i;
       continue;
     }
     i += extra + 1;
     int b = cp866_from_unicode(cp);
-    out += b < 0 ? '?' : char(b);
+    out += b < 0 ? lack() : char(b);
   }
   return out;
 }

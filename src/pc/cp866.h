@@ -19,8 +19,9 @@ std::string cp866_to_utf8(std::string_view cp866);
 // stay the bytes they are, the other characters become their UTF-8 form.
 std::string cp866_text_to_utf8(std::string_view cp866);
 
-// UTF-8 to CP866; a character with no CP866 form becomes '?'.
-std::string utf8_to_cp866(std::string_view utf8);
+// UTF-8 to CP866; a character with no CP866 form becomes '?', counted in
+// `missing` when given.
+std::string utf8_to_cp866(std::string_view utf8, int* missing = nullptr);
 
 // CP866 byte for one code point, or -1 when it has none.
 int cp866_from_unicode(char32_t cp);

@@ -3,6 +3,7 @@
 #pragma once
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "pc/key.h"
 
@@ -43,6 +44,10 @@ class Frontend {
   // Lets `seconds` pass (a pause or a tone).
   virtual void sleep(double seconds) = 0;
 
+  // The host spent `seconds` of real time on something else (a host
+  // command): a real clock has moved by itself, a virtual one moves here.
+  virtual void time_spent(double seconds) { (void)seconds; }
+
   // Sound: a tone has already been recorded by the machine; a frontend may
   // play it. The bell too.
   virtual void tone(int freq, int ticks) {
@@ -58,6 +63,12 @@ class Frontend {
     (void)run;
     return false;
   }
+
+  // The desktop's clipboard, in UTF-8: the text a paste key brings (the
+  // window's clipboard, or what the terminal pasted), and the text Ctrl+C
+  // hands over. Frontends without one keep nothing.
+  virtual std::string clipboard_text() { return {}; }
+  virtual void set_clipboard_text(const std::string& utf8) { (void)utf8; }
 
   // The session ends with this status: final output, restore the host.
   virtual void finish(Machine& pc, int status) {

@@ -30,6 +30,12 @@ constexpr uint8_t kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kEn
                   kPgDn = 81, kIns = 82, kDel = 83;
 constexpr uint8_t kCtrlF10 = 103, kAltF7 = 110, kCtrlEnd = 117, kCtrlPgDn = 118, kCtrlHome = 119,
                   kCtrlPgUp = 132;
+constexpr uint8_t kCtrlF1 = 94;
+// Keys no PC keyboard had, made by the frontends from host keys. Their codes
+// lie above every BIOS scan code so that no program or dialog mistakes them.
+constexpr uint8_t kRedo = 240;   // Ctrl+Shift+Z
+constexpr uint8_t kPaste = 241;  // Shift+Ins, Ctrl+Shift+V: the desktop's clipboard
+constexpr uint8_t kF12 = 134;
 // Scan code of Alt+letter ('A'..'Z'), or 0.
 constexpr uint8_t alt_letter(char upper) {
   constexpr uint8_t codes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
@@ -38,4 +44,10 @@ constexpr uint8_t alt_letter(char upper) {
 }
 }  // namespace scan
 
+}  // namespace torva
+
+namespace torva {
+// F12 turns the watch panel on and off; the frontends take it, so it never
+// reaches a program or a dialog.
+constexpr bool toggles_watch(Key k) { return k.code == 0 && k.scan == scan::kF12; }
 }  // namespace torva

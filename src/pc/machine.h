@@ -11,6 +11,7 @@
 #include "pc/graphics_screen.h"
 #include "pc/key.h"
 #include "pc/text_screen.h"
+#include "pc/watch_panel.h"
 
 namespace torva {
 
@@ -31,6 +32,7 @@ class Machine {
 
   TextScreen text;
   GraphicsScreen graphics;
+  WatchPanel watch;  // beside the screen, not in it
 
   // A mode set as the card does it: the new screen starts cleared, with its
   // default colours (and, for graphics, the default palette).
@@ -51,6 +53,12 @@ class Machine {
 
   void set_frontend(Frontend* f) { frontend_ = f; }
   Frontend* frontend() const { return frontend_; }
+
+  // The desktop's clipboard (UTF-8), through the frontend.
+  std::string host_clipboard() { return frontend_ ? frontend_->clipboard_text() : std::string(); }
+  void set_host_clipboard(const std::string& utf8) {
+    if (frontend_) frontend_->set_clipboard_text(utf8);
+  }
 
   // Keyboard.
   // Never waits. A queued key is taken at once; the frontend is asked for
@@ -88,6 +96,10 @@ class Machine {
   void date(int& day, int& month, int& year) const;
   void time(int& hours, int& minutes, int& seconds) const;
   void pause(double seconds);
+  // Real time the host spent outside the machine moves its clock.
+  void time_spent(double seconds) {
+    if (frontend_ && seconds > 0) frontend_->time_spent(seconds);
+  }
 
   // Speaker: a tone takes as long as it sounds.
   void tone(int freq, int ticks);

@@ -36,8 +36,19 @@ struct KeyMods {
   bool shift = false, alt = false, ctrl = false;
 };
 
-// The BIOS looks at Alt first, then Ctrl, then Shift.
+// The key a frontend makes of Ctrl+Shift with a letter ('A'..'Z'): redo
+// and paste, which the PC keyboard had no code for; Ctrl with the letter,
+// as the BIOS gave it, for the others.
+inline Key ctrl_shift_letter(char upper) {
+  if (upper == 'Z') return Key::ext(scan::kRedo);
+  if (upper == 'V') return Key::ext(scan::kPaste);
+  return Key::ch(uint8_t(upper - 'A' + 1));
+}
+
+// The BIOS looks at Alt first, then Ctrl, then Shift. Shift+Ins pastes from
+// the desktop, as in the host's own programs.
 inline Key pc_key(PcKey k, KeyMods m) {
+  if (k == PcKey::Ins && m.shift && !m.ctrl && !m.alt) return Key::ext(scan::kPaste);
   static constexpr uint8_t scans[][4] = {
       // plain, Shift, Ctrl, Alt
       {59, 84, 94, 104},    {60, 85, 95, 105},    {61, 86, 96, 106},  {62, 87, 97, 107},  {63, 88, 98, 108},

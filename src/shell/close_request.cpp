@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/context.h"
-#include "lang/session_exit.h"
 #include "pc/cp866.h"
+#include "shell/session_exit.h"
 
 namespace torva {
 namespace {

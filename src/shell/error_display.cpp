@@ -2,13 +2,28 @@
 
 #include "commands/screen_preservation.h"
 #include "core/context.h"
-#include "lang/error_report.h"
-#include "lang/session_exit.h"
+#include "lang/numbers.h"
 #include "pc/console.h"
+#include "pc/cp866.h"
+#include "shell/session_exit.h"
+#include "ui/report_row.h"
 
 namespace torva {
 
-void show_error_report(Context& cx) {
+bool on_text_screen(const Context& cx) { return cx.gfx.text_flag || !cx.gfx.graphics_flag; }
+
+int report_row(const Context& cx) {
+  int row = cx.gfx.message_row;
+  const int rows = Console(cx.pc).rows();
+  if (row > rows) row = rows;
+  return row < 1 ? 1 : row;
+}
+
+std::string report_text(const std::string& message, int line, int column) {
+  return message + ru(" в строке") + print_form(float(line)) + ru(", столбец") + print_form(float(column));
+}
+
+void show_error_report(Context& cx, const LineError& e) {
   Shared& sh = cx.sh;
   int save = -1;
   preserve_output_screen(cx, save);
@@ -21,8 +36,8 @@ void show_error_report(Context& cx) {
   else t.set_foreground(14);
 
   sh.editor_line = sh.executing_line;
-  sh.editor_column = sh.error_column + sh.indent_count;
-  write_report_row(t, row, report_text(sh.stop_message, sh.editor_line, sh.editor_column));
+  sh.editor_column = e.column + sh.indent_count;
+  write_report_row(t, row, report_text(e.message, sh.editor_line, sh.editor_column));
 
   cx.pc.wait_key();
   sh.continue_line = sh.editor_line;

@@ -1,10 +1,27 @@
-// What the user sees of an interpreter error during a run.
+// What the user sees of an interpreter error or a fault during a run.
 #pragma once
+#include <string>
+
+#include "lang/errors.h"
 
 namespace torva {
 struct Context;
 
 // The output screen is kept, the fault tone sounds, the report appears on
 // the message row, a key is awaited and the editor opens at the column.
-void show_error_report(Context& cx);
+void show_error_report(Context& cx, const LineError& e);
+
+// Reports are shown in 14 on 4 on the text screen. With no screen mode chosen
+// the system's text screen is what the user sees, so only the graphics flag
+// makes it the graphics screen.
+bool on_text_screen(const Context& cx);
+
+// The report of a failing line: the message, " в строке", the line,
+// ", столбец" and the column, both numbers in the print form.
+std::string report_text(const std::string& message, int line, int column);
+
+// Row of the report: the message row, kept within the rows the display has
+// (a run from the menu shows the text screen even when the program's last
+// screen command chose graphics).
+int report_row(const Context& cx);
 }  // namespace torva

@@ -4,18 +4,22 @@
 
 #include "commands/screen_preservation.h"
 #include "core/context.h"
-#include "lang/error_report.h"
 #include "lang/fault_text.h"
-#include "lang/session_exit.h"
 #include "pc/console.h"
 #include "pc/fault.h"
+#include "shell/error_display.h"
 #include "shell/run_control.h"
+#include "shell/session_exit.h"
+#include "ui/report_row.h"
 
 namespace torva {
 
 namespace {
 
-bool terminal(int code) { return code == 7 || code == 14 || code == 15 || code == 51; }
+bool terminal(int code) {
+  return code == fault::kOutOfMemory || code == fault::kOutOfStringSpace || code == fault::kStringTooLong ||
+         code == fault::kInternal;
+}
 
 // A fault while a fault is being handled: nothing more can be trusted, so
 // the session ends without a word.

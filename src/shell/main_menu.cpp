@@ -1,11 +1,11 @@
 // The 40-column main menu: nine function-key actions, each returning here
 // except exit.
 #include "core/context.h"
-#include "lang/session_exit.h"
 #include "pc/cp866.h"
 #include "pc/fault.h"
 #include "shell/faults.h"
 #include "shell/run_control.h"
+#include "shell/session_exit.h"
 #include "shell/startup.h"
 
 namespace torva {

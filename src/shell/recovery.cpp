@@ -192,9 +192,8 @@ void watch_for_recovery(Context* cx) { g_cx = cx; }
 
 bool program_at_risk() { return g_cx && worth_saving(*g_cx); }
 
-std::vector<std::string> default_recovery_folders() {
+std::vector<std::string> recovery_folders(std::string home) {
   std::vector<std::string> folders;
-  std::string home = own_folder();
   if (!home.empty()) {
     if (home.back() != '/') home += '/';
     folders.push_back(home + "USER");

@@ -17,9 +17,9 @@ void install_recovery(std::vector<std::string> folders);
 // The program of `cx` is watched from now on; nullptr stops watching.
 void watch_for_recovery(Context* cx);
 
-// The folders of the program's home: its USER folder, the home itself, then
-// the working directory and /tmp as last resorts.
-std::vector<std::string> default_recovery_folders();
+// The folders of the program's home (a host folder): its USER folder, the
+// home itself, then the working directory and /tmp as last resorts.
+std::vector<std::string> recovery_folders(std::string home);
 
 // The watched program was changed (modified flag negative) and is not empty.
 bool program_at_risk();

@@ -7,19 +7,22 @@
 #include "commands/screen_preservation.h"
 #include "core/context.h"
 #include "core/label_index.h"
+#include "lang/error_report.h"
+#include "lang/errors.h"
 #include "lang/line_executor.h"
-#include "lang/session_exit.h"
 #include "lang/storage.h"
 #include "lang/stored_line.h"
+#include "lang/watch.h"
 #include "pc/fault.h"
 #include "shell/faults.h"
+#include "shell/session_exit.h"
 #include "ui/input_line.h"
 
 namespace torva {
 
 namespace {
 
-enum class TraceAction { Execute, End, Restart };
+enum class TraceAction { Execute, End, Restart, Interrupt };
 
 void save_screen(Context& cx) {
   int direction = -1;
@@ -44,6 +47,8 @@ TraceAction trace_step(Context& cx) {
   cx.pc.flush_keys();
   for (;;) {
     Key k = cx.pc.wait_key();
+    // The keys that stop a run stop it at this wait as at any other.
+    if (stops_run(k)) return TraceAction::Interrupt;
     if (!k.extended()) continue;
     switch (k.scan) {
       case scan::kF8: take_continue_line(sh); return TraceAction::Execute;
@@ -71,15 +76,30 @@ TraceAction trace_step(Context& cx) {
   }
 }
 
+// A line that failed: its error shown by the shell's service (none in a
+// test without one); the run stops. A fault while the report keeps the
+// screen (band files that cannot be written) is reported in its place.
+void take_line_error(Context& cx, const LineError& e) {
+  try {
+    if (cx.services.show_error) cx.services.show_error(cx, e);
+  } catch (const Fault& f) {
+    on_fault(cx, f.code);
+  }
+}
+
 // `advance` enters at the advance step (continuing), otherwise at the end test.
 void run_loop(Context& cx, bool advance) {
   Shared& sh = cx.sh;
+  VariableWatch watch;  // for traced lines; the language layer watches the others
   for (;;) {
     if (!sh.trace) {
       // Untraced, the language layer steps from line to line itself.
       LineRun r;
       try {
         r = run_untraced_lines(cx, advance);
+      } catch (const LineError& e) {
+        take_line_error(cx, e);
+        return;
       } catch (const Fault& f) {
         on_fault(cx, f.code);
         if (!sh.stop_message.empty()) return;
@@ -103,6 +123,15 @@ void run_loop(Context& cx, bool advance) {
     if (sh.trace) {
       TraceAction a = trace_step(cx);
       if (a == TraceAction::End) return;
+      if (a == TraceAction::Interrupt) {
+        sh.executing_line = sh.current_line;
+        try {
+          raise_error(cx, err::interrupted, 1);
+        } catch (const LineError& e) {
+          take_line_error(cx, e);
+        }
+        return;
+      }
       if (a == TraceAction::Restart) {
         reset_run_state(cx);
         sh.current_line = 1;
@@ -113,8 +142,14 @@ void run_loop(Context& cx, bool advance) {
     const int n = sh.current_line;  // a key may have moved it
     if (n < 1 || n > kProgramLines) continue;
     sh.executing_line = n;
+    if (cx.pc.watch.on) watch.before_line(cx, n);
     try {
-      if (!execute_stored_line(cx, n)) continue;
+      const bool ran = execute_stored_line(cx, n);
+      if (cx.pc.watch.on) watch.after_line(cx);
+      if (!ran) continue;
+    } catch (const LineError& e) {
+      take_line_error(cx, e);
+      return;
     } catch (const Fault& f) {
       on_fault(cx, f.code);
     }

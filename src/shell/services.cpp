@@ -5,12 +5,14 @@
 #include "files/file_dialog.h"
 #include "files/help_viewer.h"
 #include "shell/error_display.h"
+#include "shell/session_exit.h"
 
 namespace torva {
 
 void install_services(Context& cx) {
   cx.services.file_dialog = file_dialog;
   cx.services.show_error = show_error_report;
+  cx.services.exit_program = exit_program;
   cx.services.show_help = [](Context& c, int page) { show_help(c, c.sh.help_file, c.sh.help_lines, page); };
   // The editor opens at the shell's editor position with the continue line
   // marked, on page 1 with help on page 2, and hands its position back.

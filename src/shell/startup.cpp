@@ -11,12 +11,12 @@
 #include "host/host_files.h"
 #include "host/input_bounds.h"
 #include "lang/memory.h"
-#include "lang/session_exit.h"
 #include "pc/cp866.h"
 #include "pc/fault.h"
 #include "shell/faults.h"
 #include "shell/palette.h"
 #include "shell/run_control.h"
+#include "shell/session_exit.h"
 
 namespace torva {
 
@@ -73,7 +73,7 @@ void guarded(Context& cx, Step step) {
 void find_home(Context& cx) {
   HomeNames home;
   if (!derive_home_names(cx.sh.exe_path, home)) raise_fault(fault::kOutOfMemory);
-  cx.sh.help_file = home.help_file;
+  cx.sh.help_file = cx.sh.installed_help.empty() ? home.help_file : cx.sh.installed_help;
   cx.sh.work_stem = home.work_stem;
   cx.sh.program_dir = home.program_dir;
   cx.sh.memory_budget = initial_memory_budget(cx);

@@ -1,8 +1,11 @@
 // One-line text entry that edits at its end only.
 #include "ui/input_line.h"
 
+#include <vector>
+
 #include "core/context.h"
 #include "pc/console.h"
+#include "ui/pasted_text.h"
 
 namespace torva {
 
@@ -24,10 +27,40 @@ void input_line(Context& cx, std::string& text) {
   for (size_t i = 0; i < work.size(); ++i) put(t, row, start + int(i), work[i]);
   int col = start + int(work.size());
 
+  // A paste's count of '?' after the text, until the next key puts back
+  // what it covered.
+  std::vector<Cell> covered;
+  int notice_at = 0;
+
   for (;;) {
     t.locate(row, col < kLastColumn ? col : kLastColumn);
     t.set_cursor_visible(true);
     Key k = cx.pc.wait_key();
+    for (size_t i = 0; i < covered.size(); ++i)
+      t.put_cell(row, notice_at + int(i), covered[i].ch, covered[i].attr);
+    covered.clear();
+    if (k.extended() && k.scan == scan::kPaste) {
+      // The first line of the desktop's text, as if typed.
+      PastedText p = paste_from_host(cx);
+      const std::string first = p.lines.empty() ? std::string() : p.lines[0];
+      for (char ch : first) {
+        if (col >= kLastColumn) break;
+        work.push_back(ch);
+        put(t, row, col, ch);
+        ++col;
+      }
+      if (p.missing > 0) {
+        const std::string notice = " (" + missing_notice(p.missing) + ")";
+        notice_at = col + 1;
+        // On the text screen only, where the cells can be read back.
+        for (size_t i = 0; !t.graphics() && i < notice.size() && notice_at + int(i) <= kLastColumn; ++i) {
+          covered.push_back(cx.pc.text.read_cell(row, notice_at + int(i)));
+          t.put_cell(row, notice_at + int(i), uint8_t(notice[i]), uint8_t(t.attribute() ^ 0x77));
+        }
+        if (covered.empty()) cx.pc.bell();  // no room: at least a sound
+      }
+      continue;
+    }
     if (k.extended()) continue;  // arrows, function keys and the like do nothing
     const uint8_t c = k.code;
     if (c == 13) break;

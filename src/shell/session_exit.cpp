@@ -1,13 +1,13 @@
 // Leaving a run for the editor at the reported place, and the one way out of
 // the program. The language's `exit`, the error report and the fault handler
 // all end up here.
-#include "lang/session_exit.h"
+#include "shell/session_exit.h"
 
 #include "core/context.h"
 #include "host/host_files.h"
-#include "lang/error_report.h"
 #include "pc/console.h"
 #include "pc/cp866.h"
+#include "ui/report_row.h"
 
 namespace torva {
 
