@@ -33,10 +33,11 @@ for ((i = 0; i < runs; i++)); do
   tn+=("$(timed "$native" --screen=headless /?)")
   tw+=("$(timed "${web[@]}" --screen=headless /?)")
 done
-printf 'start-up: native %.3fs, web under Node %.3fs\n' "$(printf '%s\n' "${tn[@]}" | median)" \
-  "$(printf '%s\n' "${tw[@]}" | median)"
+sn=$(printf '%s\n' "${tn[@]}" | median)
+sw=$(printf '%s\n' "${tw[@]}" | median)
+printf 'start-up: native %.3fs, web under Node %.3fs\n' "$sn" "$sw"
 
-printf '%-10s %9s %9s %12s %10s %14s\n' work native web web/native asyncify 'asyncify/web'
+printf '%-10s %9s %9s %12s %10s %10s %14s\n' work native web web/native 'less start' asyncify 'asyncify/web'
 status=0
 for w in "${workloads[@]}"; do
   tn=() tw=() ta=()
@@ -53,9 +54,9 @@ for w in "${workloads[@]}"; do
   mn=$(printf '%s\n' "${tn[@]}" | median)
   mw=$(printf '%s\n' "${tw[@]}" | median)
   ma=$(printf '%s\n' "${ta[@]}" | median)
-  awk -v w="$w" -v n="$mn" -v x="$mw" -v a="$ma" 'BEGIN {
-    r = x / n
-    printf "%-10s %8.3fs %8.3fs %8.2f %-3s %8.3fs %10.2f\n", w, n, x, r, (r <= 2 ? "ok" : "MISS"), a, a / x }'
+  awk -v w="$w" -v n="$mn" -v x="$mw" -v a="$ma" -v sn="$sn" -v sw="$sw" 'BEGIN {
+    r = x / n; rs = (x - sw) / (n - sn)
+    printf "%-10s %8.3fs %8.3fs %8.2f %-3s %10.2f %9.3fs %10.2f\n", w, n, x, r, (r <= 2 ? "ok" : "MISS"), rs, a, a / x }'
 done
-echo "goal: web/native at most 2; medians of $runs paired runs, Node's start-up included"
+echo "goal: web/native at most 2; medians of $runs paired runs, Node's start-up included ('less start': without either start-up)"
 exit $status

@@ -175,14 +175,15 @@ std::unique_ptr<Frontend> open_window_frontend(const WindowOptions& options,
   return std::make_unique<WebFrontend>(options.font ? *options.font : builtin_font(), std::move(player));
 }
 
-std::unique_ptr<TonePlayer> open_tone_player() {
-  if (!page_present()) return nullptr;
+std::unique_ptr<TonePlayer> open_tone_player(std::string& why_not) {
+  if (!page_present()) {
+    why_not = "под Node звука нет";
+    return nullptr;
+  }
   return std::make_unique<WebTonePlayer>();
 }
 
-std::unique_ptr<Frontend> make_terminal_frontend(const TerminalOptions&, std::unique_ptr<TonePlayer>) {
-  return nullptr;
-}
+std::unique_ptr<Frontend> make_terminal_frontend(const TerminalOptions&, TonePlayerOpener) { return nullptr; }
 
 }  // namespace torva
 
