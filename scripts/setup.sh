@@ -17,6 +17,8 @@ packages+=(libsdl2-dev)  # the window frontend and its sound
 packages+=(xvfb xauth xdotool x11-xkb-utils x11-apps xclip)  # the window test under a real X server, typed into as a person would
 packages+=(librsvg2-bin dpkg-dev fakeroot file lintian)  # make deb: the icons, the package and its checks
 packages+=(desktop-file-utils appstream man-db)  # make package-test: the menu entry, the metainfo, the man page
+packages+=(emscripten nodejs chromium)  # make web and its tests (Chromium driven by playwright-core)
+command -v npm >/dev/null || packages+=(npm)  # some Node.js packages carry their own npm
 packages+=("$@")            # what a make target asks for besides (bench-peers: lua5.4 yabasic)
 missing=()
 for p in "${packages[@]}"; do

@@ -32,6 +32,10 @@
 #include "shell/run_record.h"
 #include "shell/services.h"
 #include "shell/startup.h"
+#ifdef __EMSCRIPTEN__
+#include "host/web_home.h"
+#include "shell/web_page_services.h"
+#endif
 
 // For the sanitizer build's leak check: libdbus keeps what SDL's input
 // method asked of it for the life of the process.
@@ -43,6 +47,14 @@ using namespace torva;
 
 constexpr int kUsageError = kUsageErrorStatus, kInternalError = kInternalErrorStatus;
 
+bool stdin_is_terminal() {
+#ifdef __EMSCRIPTEN__
+  return web_stdin_is_terminal();
+#else
+  return isatty(STDIN_FILENO);
+#endif
+}
+
 int complain(const std::string& message, int status) {
   std::cerr << "torva: " << message << "\n";
   return status;
@@ -51,7 +63,7 @@ int complain(const std::string& message, int status) {
 // The key script: the --keys file, else standard input when it is no terminal.
 bool read_script(const PlatformOptions& o, std::string& text, std::string& error) {
   if (!o.keys_file.empty()) return read_key_script_file(o.keys_file, text, error);
-  if (!isatty(STDIN_FILENO)) return read_key_script(STDIN_FILENO, "на стандартном вводе", text, error);
+  if (!stdin_is_terminal()) return read_key_script(STDIN_FILENO, "на стандартном вводе", text, error);
   return true;
 }
 
@@ -87,7 +99,7 @@ int main(int argc, char** argv) {
   install_recovery(recovery_folders(home.folder));
   std::unique_ptr<Frontend> frontend;
   HeadlessFrontend* headless = nullptr;
-  ScreenKind kind = choose_screen(o, isatty(STDIN_FILENO), display_present());
+  ScreenKind kind = choose_screen(o, stdin_is_terminal(), display_present());
   auto sound = [&] {
     std::string why_not;  // the window sounds only when a device opened
     return o.mute ? nullptr : open_tone_player(why_not);
@@ -143,6 +155,9 @@ int main(int argc, char** argv) {
   install_services(*cx);
   watch_for_recovery(cx.get());
   install_close_handler(*cx);
+#ifdef __EMSCRIPTEN__
+  install_web_page_services(*cx);
+#endif
 
   int status = 0;
   std::string internal;  // what went wrong, when something escaped the shell

@@ -14,6 +14,9 @@
 #include "host/confinement.h"
 #include "pc/cp866.h"
 #include "pc/fault.h"
+#ifdef __EMSCRIPTEN__
+#include "host/web_home.h"
+#endif
 
 namespace torva {
 namespace {
@@ -170,6 +173,9 @@ std::string dos_path_of_host(std::string_view host) {
 }
 
 std::string own_folder() {
+#ifdef __EMSCRIPTEN__
+  return web_own_folder();  // no /proc: the module's own folder
+#else
   char buf[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
   if (n <= 0) return "";
@@ -177,6 +183,7 @@ std::string own_folder() {
   size_t slash = exe.rfind('/');
   if (slash == std::string::npos) return "";
   return exe.substr(0, slash == 0 ? 1 : slash);
+#endif
 }
 
 std::string own_dos_path() {
