@@ -16,8 +16,10 @@ fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
 pass() { echo "ok: $*"; }
 
 echo "== lintian $(basename "$deb")"
-lintian --fail-on error,warning "$deb" 2>&1 | grep -v 'running with root privileges' || true
-lintian --fail-on error,warning "$deb" >/dev/null 2>&1 && pass "lintian: no errors or warnings" || fail "lintian"
+status=0
+said=$(lintian --fail-on error,warning "$deb" 2>&1) || status=$?
+grep -v 'running with root privileges' <<<"$said" || true
+[ "$status" -eq 0 ] && pass "lintian: no errors or warnings" || fail "lintian"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
