@@ -16,7 +16,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 CMAKE_FLAGS += -DTORVA_WERROR=$(WERROR) $(LAUNCHER)
 
 .PHONY: setup check build run test asan asan-build both-ways fuzz fuzz-build coverage bench bench-peers install deb \
-        package-test web web-serve web-test clean
+        package-test web web-serve web-test web-checks clean
 
 setup:
 	@bash scripts/setup.sh
@@ -106,6 +106,10 @@ web-serve: web
 # The suite's headless cases run by torva.js under Node, then the page in
 # Chromium (playwright-core).
 web-test: web build
+	$(MAKE) web-checks
+
+# The same on trees already built (CI builds them first).
+web-checks:
 	bash scripts/web_scenarios.sh
 	bash scripts/web_browser_test.sh
 
