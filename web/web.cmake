@@ -10,7 +10,7 @@ set(TORVA_WEB_COMMON -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_S
 
 function(torva_web_binary name)
   cmake_parse_arguments(WEB "" "" "FLAGS" ${ARGN})
-  add_executable(${name} ${CMAKE_SOURCE_DIR}/src/main.cpp)
+  add_executable(${name} ${CMAKE_SOURCE_DIR}/src/main.cpp ${CMAKE_SOURCE_DIR}/src/run_outputs.cpp)
   target_link_libraries(${name} PRIVATE torva_all)
   target_link_options(${name} PRIVATE ${TORVA_WEB_COMMON} ${WEB_FLAGS})
 endfunction()
