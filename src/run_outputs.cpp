@@ -8,9 +8,7 @@
 #include "frontends/headless_frontend.h"
 #include "host/bmp_writer.h"
 #include "host/options.h"
-#ifndef __EMSCRIPTEN__
 #include "host/png_writer.h"
-#endif
 #include "pc/fault.h"
 #include "shell/run_record.h"
 #include "shell/run_report.h"
@@ -34,7 +32,6 @@ bool read_file(const std::string& path, std::string& bytes) {
   return !in.bad();
 }
 
-#ifndef __EMSCRIPTEN__
 // "report.json" -> "report.png": beside the report, named like it.
 std::string beside(const std::string& file, const std::string& ext) {
   size_t slash = file.rfind('/');
@@ -42,7 +39,6 @@ std::string beside(const std::string& file, const std::string& ext) {
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return file + ext;
   return file.substr(0, dot) + ext;
 }
-#endif
 
 }  // namespace
 
@@ -83,13 +79,16 @@ int write_run_outputs(Context& cx, const PlatformOptions& o, int status, const S
     }
   }
   if (!o.report_file.empty()) {
-#ifndef __EMSCRIPTEN__  // the web build has no libpng: its reports carry no picture
-    if (r.last_screen && r.last_screen->mode() == ScreenMode::graphics) {
+    // The web build has no PNG encoder (png_of_screen gives nothing): its
+    // report names no picture.
+    const std::string png = r.last_screen && r.last_screen->mode() == ScreenMode::graphics
+                                ? png_of_screen(r.last_screen->graphics, r.palette)
+                                : std::string();
+    if (!png.empty()) {
       facts.picture_file = beside(o.report_file, ".png");
-      if (!write_file(facts.picture_file, png_of_screen(r.last_screen->graphics, r.palette)))
+      if (!write_file(facts.picture_file, png))
         fail("не удаётся записать картинку экрана в " + facts.picture_file);
     }
-#endif
     facts.exit_status = status;
     facts.virtual_seconds = times.virtual_seconds;
     facts.wall_seconds = times.wall_seconds;
