@@ -16,7 +16,7 @@ CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 CMAKE_FLAGS += -DTORVA_WERROR=$(WERROR) $(LAUNCHER)
 
 .PHONY: setup check build run test asan asan-build both-ways fuzz fuzz-build coverage bench bench-peers install deb \
-        package-test clean
+        package-test web web-serve web-test clean
 
 setup:
 	@bash scripts/setup.sh
@@ -40,12 +40,15 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Address and undefined-behaviour sanitizers over the whole test suite, at
-# -O1 (asserts kept), the usual level for them.
+# -O1 (asserts kept), the usual level for them. There GCC warns of values
+# "maybe uninitialized" inside libstdc++'s regex, wrongly: the optimized
+# build keeps that warning.
 asan: asan-build
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
 asan-build: setup
-	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DTORVA_SANITIZE=ON \
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1 -Wno-maybe-uninitialized" \
+	  -DTORVA_SANITIZE=ON \
 	  -DTORVA_WERROR=$(WERROR) $(LAUNCHER)
 	cmake --build build-asan -j $(JOBS)
 
@@ -85,6 +88,27 @@ bench: build
 bench-peers: build
 	bash scripts/bench_peers.sh ./$(BUILD)/torva
 
+# The web build (build-web/): the page, and torva.js for Node. Debian's
+# emscripten; its tools find Debian's Node modules (acorn) through NODE_PATH.
+# The font generator is the native build's.
+WEB_PORT ?= 8080
+web: setup $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target torva_make_font
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release \
+	  -DTORVA_WERROR=$(WERROR) -DTORVA_MAKE_FONT=$(abspath $(BUILD))/torva_make_font
+	NODE_PATH=/usr/share/nodejs cmake --build build-web -j $(JOBS)
+
+# Any plain static server will do; this is Python's.
+web-serve: web
+	@echo "http://localhost:$(WEB_PORT)/"
+	cd build-web && python3 -m http.server $(WEB_PORT)
+
+# The suite's headless cases run by torva.js under Node, then the page in
+# Chromium (playwright-core).
+web-test: web build
+	bash scripts/web_scenarios.sh
+	bash scripts/web_browser_test.sh
+
 # An install under PREFIX (GNU dirs: bin/, lib/torva/, share/torva/, ...),
 # and the Debian package of the same files in $(BUILD)/package/, which the
 # package test installs into a fresh root and runs as a user would.
@@ -99,4 +123,4 @@ package-test: deb
 	bash scripts/package_test.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) build-asan build-fuzz build-cov build-ci
+	rm -rf $(BUILD) build-asan build-fuzz build-cov build-ci build-web

@@ -7,6 +7,8 @@ packages=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev z
 packages+=(console-setup-linux)  # the PSF console font the built-in 8x16 font is generated from
 packages+=(libncurses-dev)  # terminfo (libtinfo): what the terminal's Backspace sends
 packages+=(libvterm-dev)    # the screen of a host command run on a pseudo-terminal (dosc)
+packages+=(libpng-dev nlohmann-json3-dev)  # run reports: the graphics screen as PNG, JSON
+packages+=(chromium)        # the grader's HTML report opened in a test (skipped without it)
 packages+=(python3 clang-format-14)  # make check: the rooms' includes and the format
 packages+=(tmux)            # tests that play a real terminal (skipped without it)
 packages+=(clang libclang-rt-14-dev gcovr)  # make fuzz (libFuzzer), make coverage
@@ -15,6 +17,8 @@ packages+=(libsdl2-dev)  # the window frontend and its sound
 packages+=(xvfb xauth xdotool x11-xkb-utils x11-apps xclip)  # the window test under a real X server, typed into as a person would
 packages+=(librsvg2-bin dpkg-dev fakeroot file lintian)  # make deb: the icons, the package and its checks
 packages+=(desktop-file-utils appstream man-db)  # make package-test: the menu entry, the metainfo, the man page
+packages+=(emscripten nodejs chromium)  # make web and its tests (Chromium driven by playwright-core)
+command -v npm >/dev/null || packages+=(npm)  # some Node.js packages carry their own npm
 packages+=("$@")            # what a make target asks for besides (bench-peers: lua5.4 yabasic)
 missing=()
 for p in "${packages[@]}"; do

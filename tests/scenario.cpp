@@ -19,6 +19,18 @@ namespace fs = std::filesystem;
 // A session that runs this long is stuck; the alarm survives exec and ends it.
 constexpr unsigned kRunawaySeconds = 300;
 
+// TORVA_SCENARIO_COMMAND (absolute paths, blank-separated) runs the build's
+// program another way, e.g. "/usr/bin/node .../build-web/torva.js": the same
+// sessions against the web build. A binary of a test's own runs as it is.
+std::vector<std::string> command_of(const std::string& binary) {
+  const char* other = std::getenv("TORVA_SCENARIO_COMMAND");
+  if (binary != TORVA_BINARY || !other || !*other) return {binary};
+  std::vector<std::string> words;
+  std::istringstream in(other);
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
 std::string slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;
@@ -200,7 +212,7 @@ Result Session::run_args(const std::vector<std::string>& args, std::string_view 
   const std::string in_file = base_ + "/control/stdin", out_file = base_ + "/control/stdout",
                     err_file = base_ + "/control/stderr";
   spill(in_file, stdin_text);
-  std::vector<std::string> argv_s = {binary_};
+  std::vector<std::string> argv_s = command_of(binary_);
   argv_s.insert(argv_s.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& a : argv_s) argv.push_back(a.data());

@@ -106,7 +106,8 @@ char32_t decode_utf8(std::string_view s, size_t& i) {
 // on every poll of the keyboard.
 double steady_seconds() {
   timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  // The coarse clock is cheap; a host without one (the web build's) has the precise one.
+  if (clock_gettime(CLOCK_MONOTONIC_COARSE, &ts) != 0) clock_gettime(CLOCK_MONOTONIC, &ts);
   return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 

@@ -11,8 +11,12 @@
 #include <optional>
 #include <vector>
 
+#include "host/confinement.h"
 #include "pc/cp866.h"
 #include "pc/fault.h"
+#ifdef __EMSCRIPTEN__
+#include "host/web_home.h"
+#endif
 
 namespace torva {
 namespace {
@@ -131,8 +135,10 @@ std::string host_path(std::string_view dos) {
     parts.push_back(*found);
     if (!last && !is_directory(current())) raise_fault(fault::kPathNotFound);
   }
-  std::string result = current();
-  return result.empty() ? "." : result;
+  // Nothing left of a relative path is the working directory.
+  const std::string result = parts.empty() && !absolute ? std::string(".") : current();
+  check_confined(result);
+  return result;
 }
 
 bool working_directory_gone() {
@@ -167,6 +173,9 @@ std::string dos_path_of_host(std::string_view host) {
 }
 
 std::string own_folder() {
+#ifdef __EMSCRIPTEN__
+  return web_own_folder();  // no /proc: the module's own folder
+#else
   char buf[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
   if (n <= 0) return "";
@@ -174,6 +183,7 @@ std::string own_folder() {
   size_t slash = exe.rfind('/');
   if (slash == std::string::npos) return "";
   return exe.substr(0, slash == 0 ? 1 : slash);
+#endif
 }
 
 std::string own_dos_path() {

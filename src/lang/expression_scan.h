@@ -1,9 +1,9 @@
 // Pieces shared by the two expression scanners.
 #pragma once
-#include <charconv>
 #include <cstdint>
 #include <string_view>
 
+#include "lang/decimal_text.h"
 #include "lang/numbers.h"
 
 namespace torva {
@@ -22,8 +22,8 @@ inline float leading_number(std::string_view run) {
   if (end != std::string_view::npos) end = run.find('.', end + 1);
   if (end == std::string_view::npos) end = run.size();
   float f = 0;
-  auto r = std::from_chars(run.data(), run.data() + end, f);
-  if (r.ec == std::errc::result_out_of_range) return text_to_number(run.substr(0, end));
+  if (decimal_to_binary(run.substr(0, end), f) == std::errc::result_out_of_range)
+    return text_to_number(run.substr(0, end));
   return f;  // "." alone is no number: 0
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "lang/decimal_text.h"
 #include "pc/fault.h"
 
 namespace torva {
@@ -174,11 +175,10 @@ float text_to_number(std::string_view t) {
   buf[len++] = 'e';
   len = size_t(std::to_chars(buf + len, buf + sizeof buf, mag - nsig).ptr - buf);
   float f = 0;
-  auto r = std::from_chars(buf, buf + len, f);
-  if (r.ec == std::errc()) return f;
+  if (decimal_to_binary(std::string_view(buf, len), f) == std::errc()) return f;
   if (mag > 0) raise_fault(fault::kOverflow);
   double d = 0;  // below the normal range: let the double round into a denormal
-  std::from_chars(buf, buf + len, d);
+  decimal_to_binary(std::string_view(buf, len), d);
   return single(d);
 }
 

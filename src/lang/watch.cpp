@@ -1,7 +1,7 @@
 #include "lang/watch.h"
 
-#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "core/context.h"
 #include "lang/numbers.h"
@@ -32,7 +32,7 @@ void VariableWatch::after_line(Context& cx) {
   }
   // Bits, not values: a NaN that stays is no change.
   for (int v = 1; v <= 26; ++v) {
-    if (std::bit_cast<uint32_t>(cx.mem.var[size_t(v)]) == std::bit_cast<uint32_t>(var_[size_t(v)])) continue;
+    if (std::memcmp(&cx.mem.var[size_t(v)], &var_[size_t(v)], sizeof(float)) == 0) continue;
     var_[size_t(v)] = cx.mem.var[size_t(v)];
     w.note(std::string(1, char('A' + v - 1)), print_form(var_[size_t(v)]));
   }

@@ -1,0 +1,38 @@
+# The web build (emcmake, `make web`): the same rooms as the native build,
+# linked twice. torva.js runs under Node with the host's files (the headless
+# runner, tests, benchmarks); torva-page.js is the page's, with the user's
+# folder in the browser's storage and Asyncify, so that a program waiting
+# for a key gives the page back to the browser.
+add_library(torva_all INTERFACE)
+target_link_libraries(torva_all INTERFACE torva_shell torva_frontends)
+
+set(TORVA_WEB_COMMON -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576)
+
+function(torva_web_binary name)
+  cmake_parse_arguments(WEB "" "" "FLAGS" ${ARGN})
+  add_executable(${name} ${CMAKE_SOURCE_DIR}/src/main.cpp)
+  target_link_libraries(${name} PRIVATE torva_all)
+  target_link_options(${name} PRIVATE ${TORVA_WEB_COMMON} ${WEB_FLAGS})
+endfunction()
+
+set(TORVA_NODE_FLAGS -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sWASM_ASYNC_COMPILATION=0)
+torva_web_binary(torva FLAGS ${TORVA_NODE_FLAGS})
+# The page's build as Node runs it: what Asyncify costs, for the benchmark.
+torva_web_binary(torva-async FLAGS ${TORVA_NODE_FLAGS} -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536)
+# The help file and the sample ride in torva-page.data; the page puts the
+# sample into the user's folder the first time.
+torva_web_binary(torva-page FLAGS -sENVIRONMENT=web -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536 -lidbfs.js
+                 -sEXIT_RUNTIME=1 -sEXPORTED_RUNTIME_METHODS=FS,IDBFS,UTF8ToString,stringToUTF8,lengthBytesUTF8,addRunDependency,removeRunDependency
+                 "-sEXPORTED_FUNCTIONS=_main,_malloc,_free"
+                 "SHELL:--preload-file ${TORVA_HELP_FILE}@/torva/TORVA.HLP"
+                 "SHELL:--preload-file ${TORVA_SAMPLE_FILE}@/torva/SAMPLE.MRT")
+set_property(TARGET torva-page APPEND PROPERTY LINK_DEPENDS ${TORVA_HELP_FILE} ${TORVA_SAMPLE_FILE})
+
+# The page and what it loads beside the module.
+set(TORVA_WEB_PAGE index.html torva_page.js torva_keys.js torva_files.js torva_page.css)
+foreach(f IN LISTS TORVA_WEB_PAGE)
+  configure_file(${CMAKE_SOURCE_DIR}/web/${f} ${CMAKE_BINARY_DIR}/${f} COPYONLY)
+endforeach()
+configure_file(${TORVA_HELP_FILE} ${CMAKE_BINARY_DIR}/TORVA.HLP COPYONLY)
+configure_file(${TORVA_SAMPLE_FILE} ${CMAKE_BINARY_DIR}/SAMPLE.MRT COPYONLY)
+configure_file(${TORVA_SAMPLE_FILE} ${CMAKE_BINARY_DIR}/USER/SAMPLE.MRT COPYONLY)
