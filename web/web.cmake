@@ -5,12 +5,18 @@
 # for a key gives the page back to the browser.
 add_library(torva_all INTERFACE)
 target_link_libraries(torva_all INTERFACE torva_shell torva_frontends)
+# The run report's JSON library is headers only: the web build takes
+# Debian's copy alone, not the rest of the host's /usr/include.
+set(TORVA_WEB_JSON ${CMAKE_BINARY_DIR}/web-include)
+file(MAKE_DIRECTORY ${TORVA_WEB_JSON})
+file(CREATE_LINK /usr/include/nlohmann ${TORVA_WEB_JSON}/nlohmann SYMBOLIC)
+target_include_directories(torva_shell SYSTEM PRIVATE ${TORVA_WEB_JSON})
 
 set(TORVA_WEB_COMMON -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576)
 
 function(torva_web_binary name)
   cmake_parse_arguments(WEB "" "" "FLAGS" ${ARGN})
-  add_executable(${name} ${CMAKE_SOURCE_DIR}/src/main.cpp)
+  add_executable(${name} ${CMAKE_SOURCE_DIR}/src/main.cpp ${CMAKE_SOURCE_DIR}/src/run_outputs.cpp)
   target_link_libraries(${name} PRIVATE torva_all)
   target_link_options(${name} PRIVATE ${TORVA_WEB_COMMON} ${WEB_FLAGS})
 endfunction()
