@@ -478,6 +478,18 @@ TEST(ProgramFormat, EndOfFileByteEndsOnlyATextWithNothingAfterIt) {
 
 // A program whose last line ends in 1Ah is saved so that the 1Ah stays a
 // character of that line when the file is read again.
+// A CP866 program whose first line begins with the bytes of a byte-order
+// mark ("я╗┐") loads back with them.
+TEST(ProgramFormat, AFirstLineBeginningLikeAMarkLoadsBackWhole) {
+  Store saved, loaded;
+  saved.lines().set(1, ru("я╗┐!да"));
+  saved.lines().set(2, "A=1");
+  ASSERT_TRUE(parse_program(loaded.cx, format_program(saved.lines())));
+  EXPECT_EQ(loaded.lines()[1], ru("я╗┐!да"));
+  EXPECT_EQ(loaded.lines()[2], "A=1");
+  EXPECT_FALSE(loaded.cx.sh.file_form.utf8);
+}
+
 TEST(ProgramFormat, ASavedLastLineEndingIn1AhLoadsWithIt) {
   const std::string eof = "\x1A";
   const std::vector<std::string> last_lines = {"A=0!" + eof, eof, eof + eof, "!" + eof + "  "};
@@ -518,6 +530,7 @@ TEST(ProgramFormat, ReadsUtf8TextsAndTellsTheirForm) {
       {"byte-order mark before CP866", bom + ru("!да нет") + "\r\n", ru("!да нет"), {}},
       {"byte-order mark before CP866 past the first line", bom + "A=1\r\n" + ru("!да") + "\r\n", "A=1", {}},
       {"a mark's first bytes only", "\xEF\xBB\r\n", "\xEF\xBB", {}},
+      {"two marks before CP866: the second is text", bom + bom + ru("!да") + "\r\n", bom + ru("!да"), {}},
       {"CP866 that begins like a mark", ru("яя") + "\r\n", ru("яя"), {}},
       {"box drawing", utf8("!╔═╗\n"), "!\xC9\xCD\xBB", {true, false, true}},
       {"CP866 Russian", ru("!да") + "\r\n", ru("!да"), {}},

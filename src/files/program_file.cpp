@@ -355,7 +355,9 @@ std::string format_program(const ProgramStore& program, const ProgramFileForm& f
   // blank after it, dropped again by the load, keeps it a character.
   const size_t last = out.size() - std::strlen(line_end);
   if (!out.empty() && out[last - 1] == kEndOfFile) out.insert(last, 1, ' ');
-  if (!form.utf8) return out;
+  // CP866 text that begins with the mark's bytes ("я╗┐") gets a mark
+  // before it, which the load takes away again.
+  if (!form.utf8) return out.starts_with(kBom) ? kBom + out : out;
   return (form.bom ? kBom : "") + cp866_text_to_utf8(out);
 }
 
