@@ -40,12 +40,15 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Address and undefined-behaviour sanitizers over the whole test suite, at
-# -O1 (asserts kept), the usual level for them.
+# -O1 (asserts kept), the usual level for them. There GCC warns of values
+# "maybe uninitialized" inside libstdc++'s regex, wrongly: the optimized
+# build keeps that warning.
 asan: asan-build
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 
 asan-build: setup
-	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DTORVA_SANITIZE=ON \
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g -O1 -Wno-maybe-uninitialized" \
+	  -DTORVA_SANITIZE=ON \
 	  -DTORVA_WERROR=$(WERROR) $(LAUNCHER)
 	cmake --build build-asan -j $(JOBS)
 

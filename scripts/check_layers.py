@@ -20,6 +20,9 @@ ROOMS = {
     "commands": ["numerics", "files", "ui", "lang", "core", "host", "pc"],
     "editor": ["files", "ui", "lang", "core", "host", "pc"],
     "shell": ["commands", "editor", "numerics", "files", "ui", "lang", "core", "host", "pc"],
+    # The grader runs torva as a child process: it reads key scripts (frontends)
+    # and compares output (host), and nothing may include it.
+    "grader": ["frontends", "host", "pc"],
 }
 # main.cpp puts the rooms together and may use any of them.
 GENERATED = {"font_data.inc", "home_sizes.h", "build_info.h"}

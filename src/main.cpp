@@ -2,6 +2,8 @@
 // session from start-up to its end.
 #include <unistd.h>
 
+#include <chrono>
+
 #include <climits>
 #include <cstdio>
 #include <fstream>
@@ -18,13 +20,16 @@
 #include "frontends/sdl_module.h"
 #include "frontends/terminal_frontend.h"
 #include "host/bmp_writer.h"
+#include "host/confinement.h"
 #include "host/home_folder.h"
 #include "host/host_files.h"
 #include "host/options.h"
 #include "pc/fault.h"
 #include "pc/machine.h"
+#include "run_outputs.h"
 #include "shell/close_request.h"
 #include "shell/recovery.h"
+#include "shell/run_record.h"
 #include "shell/services.h"
 #include "shell/startup.h"
 #ifdef __EMSCRIPTEN__
@@ -40,7 +45,7 @@ namespace {
 
 using namespace torva;
 
-constexpr int kUsageError = 2, kInternalError = 1;
+constexpr int kUsageError = kUsageErrorStatus, kInternalError = kInternalErrorStatus;
 
 bool stdin_is_terminal() {
 #ifdef __EMSCRIPTEN__
@@ -133,6 +138,11 @@ int main(int argc, char** argv) {
     }
   }
   const std::string dump_file = absolute(o.dump_file);
+  for (std::string* f : {&o.report_file, &o.transcript_file, &o.last_screen_file, &o.expect_file})
+    *f = absolute(*f);
+  if (o.confine_files) confine_files_to(".");
+  if (o.refuse_host_commands) refuse_host_commands();
+  const auto wall_start = std::chrono::steady_clock::now();
 
   Machine pc(frontend.get());
   pc.watch.on = o.watch;
@@ -155,6 +165,11 @@ int main(int argc, char** argv) {
     start_up(*cx, o.tail);
   } catch (const SessionEnd& e) {
     status = e.status;
+    // A run cut short by the session's end: the program's own end of the
+    // session (0), a key script with no key left for it (3), the time limit.
+    end_run_record(*cx, status == kTimeLimitStatus       ? RunEnd::time_limit
+                        : status == kKeysExhaustedStatus ? RunEnd::input_exhausted
+                                                         : RunEnd::ended);
   } catch (const Fault& f) {
     internal = "внутренняя ошибка: необработанный сбой " + std::to_string(f.code);
   } catch (const std::exception& e) {
@@ -170,6 +185,8 @@ int main(int argc, char** argv) {
   frontend->finish(pc, status);  // the terminal is the user's again before we write to it
 
   if (headless) {
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
+    status = write_run_outputs(*cx, o, status, SessionTimes{headless->elapsed(), wall}, internal);
     if (!dump_file.empty()) {
       std::ofstream out(dump_file, std::ios::binary | std::ios::trunc);
       out << format_dump(pc);
@@ -188,7 +205,7 @@ int main(int argc, char** argv) {
           status = kInternalError;
         }
       }
-    } else {
+    } else if (o.expect_file.empty()) {  // with --expect, standard output is the diff's
       std::cout << format_shown_rows(pc) << std::flush;
     }
   }

@@ -53,9 +53,10 @@ TEST(HelpText, SearchIgnoresCaseOfLatinAndRussianLettersAndGoesRound) {
 TEST(HelpText, SectionsOfTheRealHelp) {
   const auto lines = real_help();
   const auto sections = help_sections(lines);
-  ASSERT_EQ(sections.size(), 29u);
+  ASSERT_EQ(sections.size(), 30u);
   EXPECT_EQ(cp866_to_utf8(sections[0].title), "1. ЧТО ТАКОЕ TORVA");
   EXPECT_EQ(cp866_to_utf8(sections[11].title), "12. ПЕРЕХОДЫ, ПАУЗЫ, ОЖИДАНИЕ");
+  EXPECT_EQ(cp866_to_utf8(sections[29].title), "30. ПРОВЕРКА ПРОГРАММ КЛАССА");
   for (const HelpSection& s : sections) EXPECT_EQ(lines[size_t(s.line)].rfind("=== ", 0), 0u);
 }
 

@@ -144,3 +144,31 @@ TEST(PlatformOptions, HelpNamesTheOptionsAndTheDosForms) {
 
 }  // namespace
 }  // namespace torva
+
+namespace torva {
+namespace {
+
+TEST(PlatformOptions, RunReportOptions) {
+  PlatformOptions o = parse_platform_options({"--report=r.json", "--transcript=t.txt", "--last-screen=l.txt",
+                                              "--expect=e.out", "--compare=numbers", "--tolerance=0.5",
+                                              "--confine=files", "/R", "P"});
+  EXPECT_EQ(o.report_file, "r.json");
+  EXPECT_EQ(o.transcript_file, "t.txt");
+  EXPECT_EQ(o.last_screen_file, "l.txt");
+  EXPECT_EQ(o.expect_file, "e.out");
+  EXPECT_EQ(o.compare.mode, CompareMode::numbers);
+  EXPECT_EQ(o.compare.tolerance, 0.5);
+  EXPECT_TRUE(o.confine_files);
+  EXPECT_FALSE(o.refuse_host_commands);
+  EXPECT_EQ(choose_screen(o, true, true), ScreenKind::headless);
+  o = parse_platform_options({"--confine"});
+  EXPECT_TRUE(o.confine_files && o.refuse_host_commands);
+  EXPECT_EQ(parse_platform_options({}).compare.mode, CompareMode::trim);
+  for (const Args& bad :
+       {Args{"--report="}, Args{"--compare=loose"}, Args{"--tolerance=-1"}, Args{"--tolerance=x"},
+        Args{"--confine=all"}, Args{"--screen=window", "--report=r"}})
+    EXPECT_THROW(parse_platform_options(bad), std::invalid_argument) << bad[0];
+}
+
+}  // namespace
+}  // namespace torva

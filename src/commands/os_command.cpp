@@ -15,6 +15,7 @@
 
 #include "commands/handlers.h"
 #include "core/context.h"
+#include "host/confinement.h"
 #include "host/host_files.h"
 #include "host/host_terminal_view.h"
 #include "host/pty_command.h"
@@ -235,6 +236,7 @@ void cmd_dosc(Context& cx) {
     which = d - '0';
   }
   const std::string& text = cx.mem.str[size_t(which)];
+  check_host_command_allowed(host_text(text));
   if (text.empty()) {
     // An empty command line: the user's own shell, where there is a terminal.
     const char* user_shell = std::getenv("SHELL");

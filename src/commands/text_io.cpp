@@ -91,7 +91,9 @@ void cmd_vvod(Context& cx) {
         return;
       }
       std::string typed;
+      cx.run.awaiting = Awaiting::string;
       input_line(cx, typed);
+      cx.run.awaiting = Awaiting::key;
       if (!typed.empty()) cx.mem.str[d - '0'] = typed;
       p += 3;
     } else if (ch == '\'') {
@@ -104,7 +106,9 @@ void cmd_vvod(Context& cx) {
       p = close + 3;  // close is 0-based: the quote's column is close + 1
     } else if (is_upper_letter(ch)) {
       std::string typed;
+      cx.run.awaiting = Awaiting::number;
       input_line(cx, typed);
+      cx.run.awaiting = Awaiting::key;
       if (!typed.empty()) cx.mem.var[ch - 'A' + 1] = text_to_number(typed);
       p += 2;
     } else {

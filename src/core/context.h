@@ -13,6 +13,7 @@
 #include "core/label_index.h"
 #include "core/language_storage.h"
 #include "core/program_store.h"
+#include "core/run_record.h"
 #include "pc/machine.h"
 
 namespace torva {
@@ -60,7 +61,8 @@ struct Shared : RunState {
   ProgramStore program;
   std::string line;  // the line buffer
   bool command_mode = false;
-  bool editing = false;  // the editor is open: its changes are in the store already
+  bool editing = false;     // the editor is open: its changes are in the store already
+  long lines_executed = 0;  // lines run since the run from line 1 began
   float start_mode = 0;
   float memory_budget = 0;
 
@@ -138,6 +140,7 @@ struct Context {
   Storage mem;
   Graphics gfx;
   ScreenSnapshot snapshot;
+  RunRecord run;
   std::mt19937 rng{12345};
   bool fault_active = false;  // on_fault is working
   int last_pick = 0;          // list picker's remembered item

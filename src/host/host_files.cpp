@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "host/confinement.h"
 #include "pc/cp866.h"
 #include "pc/fault.h"
 #ifdef __EMSCRIPTEN__
@@ -134,8 +135,10 @@ std::string host_path(std::string_view dos) {
     parts.push_back(*found);
     if (!last && !is_directory(current())) raise_fault(fault::kPathNotFound);
   }
-  std::string result = current();
-  return result.empty() ? "." : result;
+  // Nothing left of a relative path is the working directory.
+  const std::string result = parts.empty() && !absolute ? std::string(".") : current();
+  check_confined(result);
+  return result;
 }
 
 bool working_directory_gone() {

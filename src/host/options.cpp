@@ -35,6 +35,19 @@ double seconds_of(const std::string& v) {
   return s;
 }
 
+// A file name after "--name=".
+std::string file_of(const std::string& v, const char* name) {
+  if (v.empty()) bad(std::string(name) + "= требует имени файла");
+  return v;
+}
+
+// Options that only the headless screen has.
+bool asks_headless(const PlatformOptions& o) {
+  return !o.keys_file.empty() || !o.dump_file.empty() || o.time_limit || !o.report_file.empty() ||
+         !o.transcript_file.empty() || !o.last_screen_file.empty() || !o.expect_file.empty() ||
+         o.confine_files;
+}
+
 }  // namespace
 
 PlatformOptions parse_platform_options(const std::vector<std::string>& args) {
@@ -67,6 +80,34 @@ PlatformOptions parse_platform_options(const std::vector<std::string>& args) {
       o.dump_file = *v;
     } else if (auto v = value_of(a, "--time-limit")) {
       o.time_limit = seconds_of(*v);
+    } else if (auto v = value_of(a, "--report")) {
+      o.report_file = file_of(*v, "--report");
+    } else if (auto v = value_of(a, "--transcript")) {
+      o.transcript_file = file_of(*v, "--transcript");
+    } else if (auto v = value_of(a, "--last-screen")) {
+      o.last_screen_file = file_of(*v, "--last-screen");
+    } else if (auto v = value_of(a, "--expect")) {
+      o.expect_file = file_of(*v, "--expect");
+    } else if (auto v = value_of(a, "--compare")) {
+      std::optional<CompareMode> m = compare_mode_named(*v);
+      if (!m) bad("неизвестное сравнение \"" + *v + "\": нужен exact, trim или numbers");
+      o.compare.mode = *m;
+    } else if (auto v = value_of(a, "--tolerance")) {
+      size_t used = 0;
+      double t = -1;
+      try {
+        t = std::stod(*v, &used);
+      } catch (const std::exception&) {
+        used = 0;
+      }
+      if (used == 0 || used != v->size() || !std::isfinite(t) || t < 0)
+        bad("--tolerance= требует неотрицательного числа, а не \"" + *v + "\"");
+      o.compare.tolerance = t;
+    } else if (a == "--confine") {
+      o.confine_files = o.refuse_host_commands = true;
+    } else if (auto v = value_of(a, "--confine")) {
+      if (*v != "files") bad("--confine= знает только files (без него: и файлы, и команды ОС)");
+      o.confine_files = true;
     } else if (auto v = value_of(a, "--align")) {
       if (*v == "centre" || *v == "center") o.centre = true;
       else if (*v == "topleft") o.centre = false;
@@ -84,9 +125,9 @@ PlatformOptions parse_platform_options(const std::vector<std::string>& args) {
       bad("неизвестный параметр " + std::string(a));
     }
   }
-  if (o.screen && *o.screen != ScreenKind::headless &&
-      (!o.keys_file.empty() || !o.dump_file.empty() || o.time_limit))
-    bad("--keys, --dump и --time-limit действуют только с --screen=headless");
+  if (o.screen && *o.screen != ScreenKind::headless && asks_headless(o))
+    bad("--keys, --dump, --time-limit, --report, --transcript, --last-screen, --expect и --confine "
+        "действуют только с --screen=headless");
   o.tail = command_tail(std::vector<std::string>(args.begin() + long(i), args.end()));
   return o;
 }
@@ -104,8 +145,7 @@ std::string command_tail(const std::vector<std::string>& words) {
 
 ScreenKind choose_screen(const PlatformOptions& o, bool stdin_is_terminal, bool display) {
   if (o.screen) return *o.screen;
-  if (!o.keys_file.empty() || !o.dump_file.empty() || o.time_limit || !stdin_is_terminal)
-    return ScreenKind::headless;
+  if (asks_headless(o) || !stdin_is_terminal) return ScreenKind::headless;
   return display ? ScreenKind::window : ScreenKind::terminal;
 }
 
@@ -139,6 +179,22 @@ std::string usage_text() {
          "  --time-limit=СЕКУНДЫ               headless: конец сеанса, когда пройдёт столько\n"
          "                                     секунд (виртуального или реального времени,\n"
          "                                     что раньше); снимок экранов пишется\n"
+         "  --report=ФАЙЛ                      headless: отчёт о выполнении программы (JSON):\n"
+         "                                     как она кончилась, ошибка, строка и столбец,\n"
+         "                                     время, последний экран (графика: ФАЙЛ.png)\n"
+         "  --transcript=ФАЙЛ                  headless: весь текстовый вывод программы по\n"
+         "                                     порядку (UTF-8), с ответами на vvod\n"
+         "  --last-screen=ФАЙЛ                 headless: последний экран программы, как в\n"
+         "                                     снимке --dump (графика: ФАЙЛ.bmp)\n"
+         "  --expect=ФАЙЛ                      headless: сравнить вывод с ожидаемым;\n"
+         "                                     различие - на вывод (unified diff)\n"
+         "  --compare=exact|trim|numbers       как сравнивать: точно; без пробелов в концах\n"
+         "                                     строк и пустых строк в конце (trim, так без\n"
+         "                                     него); числа с допуском --tolerance\n"
+         "  --tolerance=ЧИСЛО                  относительный допуск чисел (1e-6)\n"
+         "  --confine[=files]                  headless: файлы программы - только в текущей\n"
+         "                                     папке, команды ОС (dosc) запрещены (files:\n"
+         "                                     только файлы)\n"
          "  --home=ПАПКА                       дом программы: файл помощи, папка USER,\n"
          "                                     временные файлы (переносная копия); без него:\n"
          "                                     TORVA_HOME, иначе папка программы, если в неё\n"
@@ -158,6 +214,7 @@ std::string usage_text() {
          "\n"
          "Коды завершения: 0 - программа завершена; 2 - неверные параметры платформы;\n"
          "3 - в сценарии headless кончились клавиши; 4 - истекло время --time-limit;\n"
+         "5 - программа завершилась, но вывод отличается от --expect (при совпадении 0);\n"
          "1 - внутренняя ошибка.\n";
 }
 

@@ -5,15 +5,24 @@
 #include <string>
 #include <vector>
 
+#include "host/output_compare.h"
+
 namespace torva {
 
 enum class ScreenKind { window, terminal, headless };
 
 struct PlatformOptions {
-  std::optional<ScreenKind> screen;  // none given: chosen by choose_screen
-  std::string keys_file;             // host path of the key script, "" = none
-  std::string dump_file;             // host path of the dump, "" = none
-  std::optional<double> time_limit;  // headless: seconds, virtual or real, whichever first
+  std::optional<ScreenKind> screen;   // none given: chosen by choose_screen
+  std::string keys_file;              // host path of the key script, "" = none
+  std::string dump_file;              // host path of the dump, "" = none
+  std::optional<double> time_limit;   // headless: seconds, virtual or real, whichever first
+  std::string report_file;            // headless: the run-outcome report (JSON)
+  std::string transcript_file;        // headless: the run's text output (UTF-8)
+  std::string last_screen_file;       // headless: the program's last screen, in the dump's form
+  std::string expect_file;            // headless: the expected transcript
+  CompareOptions compare;             // how the transcript meets it
+  bool confine_files = false;         // the program's files stay in the working folder
+  bool refuse_host_commands = false;  // dosc refused
   bool help = false;
   bool version = false;
   std::string home;    // --home=: the program's home chosen on purpose, "" = none
@@ -39,6 +48,10 @@ ScreenKind choose_screen(const PlatformOptions& options, bool stdin_is_terminal,
 
 // Whether the environment names a display for a window.
 bool display_present();
+
+// Exit statuses besides 0 (the session ended) and those of the usage text.
+constexpr int kInternalErrorStatus = 1, kUsageErrorStatus = 2, kKeysExhaustedStatus = 3,
+              kOutputDiffersStatus = 5;
 
 // Text of --help (UTF-8).
 std::string usage_text();

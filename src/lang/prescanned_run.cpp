@@ -441,6 +441,7 @@ LineRun run_lines_both_ways(Context& cx, bool advance) {
     if (sh.trace) return LineRun::kTraced;
     const int n = sh.current_line;
     sh.executing_line = n;
+    ++sh.lines_executed;
     if (execute_stored(cx, n) && !sh.stop_message.empty()) return LineRun::kStopped;
   }
 }
@@ -497,8 +498,9 @@ LineRun run_untraced_lines(Context& cx, bool advance) {
     for (;;) {
       sh.current_line = n;
       const LinePlan& p = plans[n];
+      sh.lines_executed += p.run != Run::kBlank;
       switch (p.run) {
-        case Run::kEnd: return LineRun::kEnded;
+        case Run::kEnd: --sh.lines_executed; return LineRun::kEnded;  // no line: counted above
         case Run::kBlank: sh.executing_line = n++; continue;
         case Run::kComment:
           sh.executing_line = n;

@@ -12,6 +12,7 @@ TextScreen::TextScreen() {
 void TextScreen::set_width(int columns) {
   int w = columns == 40 ? 40 : 80;
   if (w == width_) return;
+  leaving(active_, kRows);
   width_ = w;
   for (auto& p : pages_)
     for (auto& r : p) r.fill(Cell{' ', 0x07});
@@ -20,6 +21,7 @@ void TextScreen::set_width(int columns) {
 }
 
 void TextScreen::reset(int columns) {
+  leaving(active_, kRows);
   width_ = columns == 40 ? 40 : 80;
   for (auto& p : pages_)
     for (auto& r : p) r.fill(Cell{' ', 0x07});
@@ -64,6 +66,7 @@ void TextScreen::set_background(int bg) {
 
 void TextScreen::clear() {
   Cell blank{' ', attribute()};
+  leaving(active_, kRows);
   for (auto& r : pages_[active_]) r.fill(blank);
   cursor_mut().row = 1;
   cursor_mut().col = 1;
@@ -90,6 +93,7 @@ void TextScreen::set_cursor_shape(int start, int end) {
 
 void TextScreen::scroll_up() {
   auto& p = pages_[active_];
+  leaving(active_, 1);
   for (int r = 0; r + 1 < kRows; ++r) p[r] = p[r + 1];
   p[kRows - 1].fill(Cell{' ', attribute()});
   touch(active_);

@@ -80,6 +80,13 @@ class TextScreen {
     bell_ = handler;
     bell_ctx_ = ctx;
   }
+  // Called before rows of a page are lost: its top row as it scrolls off,
+  // all of them as the page is cleared (a run's transcript keeps them).
+  using RowsLeaving = void (*)(void* ctx, const TextScreen& t, int page, int rows);
+  void set_rows_leaving_handler(RowsLeaving handler, void* ctx) {
+    leaving_ = handler;
+    leaving_ctx_ = ctx;
+  }
 
  private:
   Cursor& cursor_mut() { return cursors_[active_]; }
@@ -96,6 +103,11 @@ class TextScreen {
   uint64_t generation_ = 1;
   void (*bell_)(void*) = nullptr;
   void* bell_ctx_ = nullptr;
+  RowsLeaving leaving_ = nullptr;
+  void* leaving_ctx_ = nullptr;
+  void leaving(int page, int rows) const {
+    if (leaving_) leaving_(leaving_ctx_, *this, page, rows);
+  }
 };
 
 }  // namespace torva

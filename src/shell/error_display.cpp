@@ -5,6 +5,7 @@
 #include "lang/numbers.h"
 #include "pc/console.h"
 #include "pc/cp866.h"
+#include "shell/run_record.h"
 #include "shell/session_exit.h"
 #include "ui/report_row.h"
 
@@ -27,6 +28,8 @@ void show_error_report(Context& cx, const LineError& e) {
   Shared& sh = cx.sh;
   int save = -1;
   preserve_output_screen(cx, save);
+  // Noted before the tone, which takes time a time limit may end the run in.
+  const bool in_run = note_run_error(cx, run_error_of(cx, e));
   cx.pc.tone(111, 22);
 
   Console t(cx.pc);
@@ -38,6 +41,7 @@ void show_error_report(Context& cx, const LineError& e) {
   sh.editor_line = sh.executing_line;
   sh.editor_column = e.column + sh.indent_count;
   write_report_row(t, row, report_text(e.message, sh.editor_line, sh.editor_column));
+  if (in_run) keep_last_screen(cx);
 
   cx.pc.wait_key();
   sh.continue_line = sh.editor_line;

@@ -9,6 +9,7 @@
 #include "pc/fault.h"
 #include "shell/error_display.h"
 #include "shell/run_control.h"
+#include "shell/run_record.h"
 #include "shell/session_exit.h"
 #include "ui/report_row.h"
 
@@ -25,8 +26,10 @@ bool terminal(int code) {
 // the session ends without a word.
 [[noreturn]] void end_at_once(Context& cx) { cx.pc.end_session(1); }
 
-void report_at_line(Context& cx) {
+void report_at_line(Context& cx, int code) {
   Shared& sh = cx.sh;
+  // Noted before the tone, which takes time a time limit may end the run in.
+  const bool in_run = note_run_error(cx, run_error_of_fault(cx, code));
   cx.pc.tone(111, 22);
   close_program_files(cx);
   // A graphics screen whose band files cannot be written (a folder without
@@ -45,10 +48,12 @@ void report_at_line(Context& cx) {
   sh.editor_column = sh.error_column + sh.indent_count;
   if (sh.editor_line == 0 || sh.editor_column == 0) {
     write_report_row(t, row, sh.stop_message);
+    if (in_run) keep_last_screen(cx);
     cx.pc.wait_key();
     exit_program(cx);
   }
   write_report_row(t, row, report_text(sh.stop_message, sh.editor_line, sh.editor_column));
+  if (in_run) keep_last_screen(cx);
   cx.pc.wait_key();
   sh.continue_line = sh.editor_line;
   edit_at_cursor(cx);
@@ -57,13 +62,15 @@ void report_at_line(Context& cx) {
 void handle(Context& cx, int code) {
   cx.sh.stop_message = fault_text(code);
   if (terminal(code)) {
+    const bool in_run = note_run_error(cx, run_error_of_fault(cx, code));
     Console(cx.pc).print(cx.sh.stop_message);
+    if (in_run) keep_last_screen(cx);
     cx.pc.bell();
     exit_program(cx);
   }
   // Command mode prints the message once the typed line has finished.
   if (cx.sh.command_mode) return;
-  report_at_line(cx);
+  report_at_line(cx, code);
 }
 
 }  // namespace

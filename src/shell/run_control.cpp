@@ -15,6 +15,7 @@
 #include "lang/watch.h"
 #include "pc/fault.h"
 #include "shell/faults.h"
+#include "shell/run_record.h"
 #include "shell/session_exit.h"
 #include "ui/input_line.h"
 
@@ -142,6 +143,7 @@ void run_loop(Context& cx, bool advance) {
     const int n = sh.current_line;  // a key may have moved it
     if (n < 1 || n > kProgramLines) continue;
     sh.executing_line = n;
+    ++sh.lines_executed;
     if (cx.pc.watch.on) watch.before_line(cx, n);
     try {
       const bool ran = execute_stored_line(cx, n);
@@ -195,7 +197,9 @@ void reset_run_state(Context& cx) {
 void run_program(Context& cx) {
   reset_run_state(cx);
   cx.sh.current_line = 1;
+  begin_run_record(cx, true);
   run_loop(cx, false);
+  end_run_record(cx, cx.sh.stop_message.empty() ? RunEnd::ended : RunEnd::error);
 }
 
 void continue_run(Context& cx) {
@@ -207,7 +211,9 @@ void continue_run(Context& cx) {
   take_continue_line(sh);
   restore_screen(cx);
   --sh.current_line;
+  begin_run_record(cx, false);
   run_loop(cx, true);
+  end_run_record(cx, sh.stop_message.empty() ? RunEnd::ended : RunEnd::error);
 }
 
 void command_mode(Context& cx) {

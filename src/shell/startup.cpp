@@ -8,6 +8,7 @@
 
 #include "core/context.h"
 #include "files/title_line.h"
+#include "host/confinement.h"
 #include "host/host_files.h"
 #include "host/input_bounds.h"
 #include "lang/memory.h"
@@ -75,13 +76,17 @@ void find_home(Context& cx) {
   if (!derive_home_names(cx.sh.exe_path, home)) raise_fault(fault::kOutOfMemory);
   cx.sh.help_file = cx.sh.installed_help.empty() ? home.help_file : cx.sh.installed_help;
   cx.sh.work_stem = home.work_stem;
+  // A confined run keeps its screen files in its own folder: the home is
+  // not its to write, and runs side by side must not share them.
+  if (!confinement_folder().empty()) cx.sh.work_stem = dos_path_of_host(confinement_folder() + "/TORVA");
   cx.sh.program_dir = home.program_dir;
   cx.sh.memory_budget = initial_memory_budget(cx);
   if (cx.sh.memory_budget < 0) raise_fault(fault::kOutOfMemory);
 }
 
 void check_help_file(Context& cx) {
-  cx.sh.help_lines = int(count_help_lines(cx.sh.help_file));
+  // A confined run reaches no file outside its folder, the help file neither.
+  cx.sh.help_lines = confinement_folder().empty() ? int(count_help_lines(cx.sh.help_file)) : 0;
   if (cx.sh.help_lines == 0) cx.sh.help_file.clear();
 }
 
