@@ -5,12 +5,18 @@
 # for a key gives the page back to the browser.
 add_library(torva_all INTERFACE)
 target_link_libraries(torva_all INTERFACE torva_shell torva_frontends)
+# The reports' JSON library is headers only: Debian's, seen alone (the
+# host's other headers are not the module's).
+find_path(TORVA_NLOHMANN_DIR nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/third_party)
+file(CREATE_LINK ${TORVA_NLOHMANN_DIR}/nlohmann ${CMAKE_BINARY_DIR}/third_party/nlohmann SYMBOLIC)
+target_include_directories(torva_host SYSTEM PUBLIC ${CMAKE_BINARY_DIR}/third_party)
 
 set(TORVA_WEB_COMMON -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576)
 
 function(torva_web_binary name)
   cmake_parse_arguments(WEB "" "" "FLAGS" ${ARGN})
-  add_executable(${name} ${CMAKE_SOURCE_DIR}/src/main.cpp)
+  add_executable(${name} ${CMAKE_SOURCE_DIR}/src/main.cpp ${CMAKE_SOURCE_DIR}/src/run_outputs.cpp)
   target_link_libraries(${name} PRIVATE torva_all)
   target_link_options(${name} PRIVATE ${TORVA_WEB_COMMON} ${WEB_FLAGS})
 endfunction()
