@@ -79,9 +79,13 @@ int write_run_outputs(Context& cx, const PlatformOptions& o, int status, const S
     }
   }
   if (!o.report_file.empty()) {
-    if (r.last_screen && r.last_screen->mode() == ScreenMode::graphics) {
+    // No picture made (png_of_screen gave nothing): the report names none.
+    const std::string png = r.last_screen && r.last_screen->mode() == ScreenMode::graphics
+                                ? png_of_screen(r.last_screen->graphics, r.palette)
+                                : std::string();
+    if (!png.empty()) {
       facts.picture_file = beside(o.report_file, ".png");
-      if (!write_file(facts.picture_file, png_of_screen(r.last_screen->graphics, r.palette)))
+      if (!write_file(facts.picture_file, png))
         fail("не удаётся записать картинку экрана в " + facts.picture_file);
     }
     facts.exit_status = status;

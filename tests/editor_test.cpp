@@ -4,6 +4,7 @@
 // key wait, so tests see each step as the user would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -896,8 +897,10 @@ TEST_F(Editor, AProgramChangedOutsideTheEditorStartsANewHistory) {
 
 // Ctrl+F1 opens the help at the line that explains the word under the cursor.
 TEST_F(Editor, ContextHelpOpensAtTheWordsSection) {
-  help_file = dos_path_of_host(std::string(TORVA_SOURCE_DIR) + "/data/TORVA.HLP");
-  help_lines = 1000;
+  const std::string host_path = std::string(TORVA_SOURCE_DIR) + "/data/TORVA.HLP";
+  help_file = dos_path_of_host(host_path);
+  const std::string bytes = read_whole_file(help_file, 1 << 20);
+  help_lines = int(std::count(bytes.begin(), bytes.end(), '\r'));  // as the start-up counts them
   struct Case {
     const char* text;
     int col;

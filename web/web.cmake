@@ -5,12 +5,12 @@
 # for a key gives the page back to the browser.
 add_library(torva_all INTERFACE)
 target_link_libraries(torva_all INTERFACE torva_shell torva_frontends)
-# The reports' JSON library is headers only: Debian's, seen alone (the
-# host's other headers are not the module's).
-find_path(TORVA_NLOHMANN_DIR nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
-file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/third_party)
-file(CREATE_LINK ${TORVA_NLOHMANN_DIR}/nlohmann ${CMAKE_BINARY_DIR}/third_party/nlohmann SYMBOLIC)
-target_include_directories(torva_host SYSTEM PUBLIC ${CMAKE_BINARY_DIR}/third_party)
+# The run report's JSON library is headers only: the web build takes
+# Debian's copy alone, not the rest of the host's /usr/include.
+set(TORVA_WEB_JSON ${CMAKE_BINARY_DIR}/web-include)
+file(MAKE_DIRECTORY ${TORVA_WEB_JSON})
+file(CREATE_LINK /usr/include/nlohmann ${TORVA_WEB_JSON}/nlohmann SYMBOLIC)
+target_include_directories(torva_shell SYSTEM PRIVATE ${TORVA_WEB_JSON})
 
 set(TORVA_WEB_COMMON -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=1048576)
 
