@@ -5,5 +5,5 @@
 set -eu
 cd "$(dirname "$0")/.."
 [ -f build-web/torva-page.js ] || { echo "no web build (make web first)" >&2; exit 2; }
-[ -d tests/web/node_modules/playwright-core ] || (cd tests/web && npm ci --no-audit --no-fund)
+bash scripts/setup.sh  # npm ci of tests/web when its modules are missing
 node tests/web/page_test.mjs build-web "${BUILD:-build}/torva"

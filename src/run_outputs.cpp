@@ -79,8 +79,7 @@ int write_run_outputs(Context& cx, const PlatformOptions& o, int status, const S
     }
   }
   if (!o.report_file.empty()) {
-    // The web build has no PNG encoder (png_of_screen gives nothing): its
-    // report names no picture.
+    // No picture made (png_of_screen gave nothing): the report names none.
     const std::string png = r.last_screen && r.last_screen->mode() == ScreenMode::graphics
                                 ? png_of_screen(r.last_screen->graphics, r.palette)
                                 : std::string();

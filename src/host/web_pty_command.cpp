@@ -16,14 +16,15 @@ PtyCommand::PtyCommand(const std::string& shell, const std::string& command, int
   raise_fault(fault_for_errno(ENOENT));
 }
 
-// Nothing below runs: no PtyCommand is ever made.
+// Nothing below runs: no PtyCommand is ever made. What they answer is a
+// command that never started.
 PtyCommand::~PtyCommand() = default;
-bool PtyCommand::wait_output(double) const { return false; }
-bool PtyCommand::read_output(std::string&) { return false; }
+bool PtyCommand::wait_output(double) const { return master_ >= 0; }
+bool PtyCommand::read_output(std::string&) { return master_ >= 0; }
 void PtyCommand::type(std::string_view) {}
-std::optional<int> PtyCommand::ended() { return 0; }
-void PtyCommand::interrupt() {}
-bool PtyCommand::waiting_for_input() const { return false; }
-bool PtyCommand::wait_writable() const { return false; }
+std::optional<int> PtyCommand::ended() { return status_; }
+void PtyCommand::interrupt() { ++interrupts_; }
+bool PtyCommand::waiting_for_input() const { return pid_ > 0; }
+bool PtyCommand::wait_writable() const { return master_ >= 0; }
 
 }  // namespace torva
