@@ -154,10 +154,10 @@ class Listing : public ::testing::Test {
     std::ofstream(root + "/" + rel, std::ios::binary) << bytes;
   }
   // Lists into a fresh array whose spare slots hold "keep".
-  int list(const std::string& spec, int max = 127, int format = 1, int flags = 0) {
+  int list(const std::string& pattern, int max = 127, int format = 1, int flags = 0) {
     entries.assign(3, "keep");
     count = max;
-    return list_directory(b.cx, entries, count, format, flags, spec);
+    return list_directory(b.cx, entries, count, format, flags, pattern);
   }
   std::vector<std::string> listed() const { return {entries.begin() + 1, entries.begin() + 1 + count}; }
 
@@ -172,22 +172,22 @@ TEST_F(Listing, ProgramFilesOfADirectory) {
   put("Work/User/b.mrt");
   put("Work/User/a.mrt");
   put("Work/User/notes.txt");
-  const std::string spec = dos_root + "WORK\\USER\\*.MRT";
-  EXPECT_EQ(list(spec), -1);
+  const std::string pattern = dos_root + "WORK\\USER\\*.MRT";
+  EXPECT_EQ(list(pattern), -1);
   EXPECT_EQ(listed(), (std::vector<std::string>{"a.mrt       ", "b.mrt       "}));
   EXPECT_EQ(entries[0], "keep");    // entry 0 is left alone
   ASSERT_GE(entries.size(), 128u);  // room for the maximum
   EXPECT_EQ(entries[3], "");
 
-  EXPECT_EQ(list(spec, 1), -1);  // never -2 when the maximum is 1
+  EXPECT_EQ(list(pattern, 1), -1);  // never -2 when the maximum is 1
   EXPECT_EQ(count, 1);
   EXPECT_EQ(entries[1], "a.mrt       ");
-  EXPECT_EQ(entries[2], "keep");  // above count: untouched
-  EXPECT_EQ(list(spec, 2), -2);   // the array filled up
+  EXPECT_EQ(entries[2], "keep");    // above count: untouched
+  EXPECT_EQ(list(pattern, 2), -2);  // the array filled up
   EXPECT_EQ(count, 2);
-  EXPECT_EQ(list(spec, 3), -1);
+  EXPECT_EQ(list(pattern, 3), -1);
   put("Work/User/c.mrt");
-  EXPECT_EQ(list(spec, 2), -2);
+  EXPECT_EQ(list(pattern, 2), -2);
   EXPECT_EQ(listed(), (std::vector<std::string>{"a.mrt       ", "b.mrt       "}));
 }
 
@@ -211,7 +211,7 @@ TEST_F(Listing, WhatTheSearchAttributeAdmits) {
   ASSERT_EQ(mkfifo((root + "/Work/User/pipe.txt").c_str(), 0644), 0);
   fs::create_symlink(root + "/nowhere", root + "/Work/User/dead.txt");
   fs::create_symlink(root + "/Work/User/plain.txt", root + "/Work/User/link.txt");
-  const std::string spec = dos_root + "WORK\\USER\\*.*";
+  const std::string pattern = dos_root + "WORK\\USER\\*.*";
   struct Case {
     int flags;
     std::vector<std::string> lines;
@@ -253,11 +253,11 @@ TEST_F(Listing, WhatTheSearchAttributeAdmits) {
         ".P....\xB3"}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(list(spec, 127, 2, c.flags), -1) << c.flags;
+    EXPECT_EQ(list(pattern, 127, 2, c.flags), -1) << c.flags;
     EXPECT_EQ(listed(), c.lines) << c.flags;
   }
   for (int flags : {64, 255, 0x1C0, -1}) {
-    EXPECT_EQ(list(spec, 127, 2, flags), 2) << flags;
+    EXPECT_EQ(list(pattern, 127, 2, flags), 2) << flags;
     EXPECT_EQ(count, 0);
   }
 }
@@ -312,12 +312,12 @@ TEST_F(Listing, NamesDifferingOnlyInCase) {
   }
 }
 
-TEST_F(Listing, RelativeSpecsFollowTheWorkingDirectory) {
+TEST_F(Listing, RelativePatternsFollowTheWorkingDirectory) {
   put("Work/User/a.mrt");
   put("Work/b.mrt");
   fs::current_path(root + "/Work");
   struct Case {
-    const char* spec;
+    const char* pattern;
     const char* first;
   } cases[] = {
       {"*.mrt", "b.mrt       "},       {"C:*.mrt", "b.mrt       "},    {"c:B.MRT", "b.mrt       "},
@@ -325,9 +325,9 @@ TEST_F(Listing, RelativeSpecsFollowTheWorkingDirectory) {
       {"C:user\\*.*", "a.mrt       "},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(list(c.spec), -1) << c.spec;
-    EXPECT_EQ(count, 1) << c.spec;
-    EXPECT_EQ(entries[1], c.first) << c.spec;
+    EXPECT_EQ(list(c.pattern), -1) << c.pattern;
+    EXPECT_EQ(count, 1) << c.pattern;
+    EXPECT_EQ(entries[1], c.first) << c.pattern;
   }
 }
 
@@ -336,7 +336,7 @@ TEST_F(Listing, FailuresCountNothing) {
   put("Work/file.txt");
   const std::string user = dos_root + "WORK\\USER\\";
   struct Case {
-    std::string spec;
+    std::string pattern;
     int max, status;
   } cases[] = {
       {user + "*.zzz", 127, 7},  // nothing matched
@@ -345,7 +345,7 @@ TEST_F(Listing, FailuresCountNothing) {
       {"C:", 127, 7},
       {user + "*.mrt", 0, 1},  // maximum below 1
       {user + "*.mrt", -3, 1},
-      {"", 127, 9},                     // empty spec
+      {"", 127, 9},                     // empty pattern
       {std::string(128, 'a'), 127, 9},  // 128 characters or more
       {user + "NOSUCH\\*.*", 127, 3},   // missing directory
       {dos_root + "NO\\SUCH\\*.*", 127, 3},
@@ -357,9 +357,9 @@ TEST_F(Listing, FailuresCountNothing) {
       {std::string("a\0b", 3), 2, 8},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(list(c.spec, c.max), c.status) << c.spec;
-    EXPECT_EQ(count, 0) << c.spec;
-    EXPECT_EQ(entries[1], "keep") << c.spec;
+    EXPECT_EQ(list(c.pattern, c.max), c.status) << c.pattern;
+    EXPECT_EQ(count, 0) << c.pattern;
+    EXPECT_EQ(entries[1], "keep") << c.pattern;
   }
   std::string long_spec = dos_root + "NOSUCH\\";
   long_spec += std::string(127 - long_spec.size(), 'a');
@@ -417,51 +417,51 @@ TEST_F(Listing, LinkLoopsAndNamesWithoutACp866Spelling) {
   EXPECT_EQ(list(user + "?t?.mrt"), 7);
   EXPECT_EQ(list(user + "loop.mrt", 2), 7);
   struct Case {
-    const char* spec;
+    const char* pattern;
     int status;
   } cases[] = {{"WORK\\RING\\*.*", 3}, {"WORK\\RING\\SUB\\*.*", 3}, {"WORK\\RING2\\A.MRT", 3}};
   for (const Case& c : cases) {
-    EXPECT_EQ(list(dos_root + c.spec), c.status) << c.spec;
-    EXPECT_EQ(count, 0) << c.spec;
+    EXPECT_EQ(list(dos_root + c.pattern), c.status) << c.pattern;
+    EXPECT_EQ(count, 0) << c.pattern;
   }
 }
 
-TEST_F(Listing, SpecsOf127And128Characters) {
+TEST_F(Listing, PatternsOf127And128Characters) {
   const std::string user = dos_root + "WORK\\USER\\";
   const std::string sub(127 - user.size() - std::string("\\A.MRT").size(), 'd');
   fs::create_directories(root + "/Work/User/" + sub);
   put("Work/User/" + sub + "/a.mrt");
   put("Work/User/" + sub + "/ab.mrt");
-  std::string spec = user + cp866_upper(sub) + "\\A.MRT";
-  ASSERT_EQ(spec.size(), 127u);
-  EXPECT_EQ(list(spec), -1);
+  std::string pattern = user + cp866_upper(sub) + "\\A.MRT";
+  ASSERT_EQ(pattern.size(), 127u);
+  EXPECT_EQ(list(pattern), -1);
   EXPECT_EQ(listed(), std::vector<std::string>{"a.mrt       "});
-  spec = user + cp866_upper(sub) + "\\AB.MRT";
-  EXPECT_EQ(list(spec), 9);
+  pattern = user + cp866_upper(sub) + "\\AB.MRT";
+  EXPECT_EQ(list(pattern), 9);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(entries[1], "keep");
 }
 
 TEST_F(Listing, MemoryTestComesFirst) {
   put("Work/User/a.mrt");
-  const std::string spec = dos_root + "WORK\\USER\\*.MRT";
+  const std::string pattern = dos_root + "WORK\\USER\\*.MRT";
   // 127 entries need 127 * 14 * 2 + 1024 = 4580 text bytes in format 1 and
   // 127 * 27 * 2 + 1024 = 7882 in format 2.
   b.cx.mem.text_capacity = (kTextPoolBytes - 6000) / 75;
   ASSERT_GE(text_memory(b.cx), 4580);
   ASSERT_LT(text_memory(b.cx), 7882);
-  EXPECT_EQ(list(spec, 127, 1), -1);
-  EXPECT_EQ(list(spec, 127, 2), 0);
+  EXPECT_EQ(list(pattern, 127, 1), -1);
+  EXPECT_EQ(list(pattern, 127, 2), 0);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(list("", 127, 2), 0);  // before every other check
   b.cx.mem.text_capacity = 0;
   b.cx.mem.a1.block.resize(size_t(kFarPoolBytes - 16000) / 4);
   ASSERT_LT(free_memory(b.cx), 16384);
-  EXPECT_EQ(list(spec, 1, 1), 0);
+  EXPECT_EQ(list(pattern, 1, 1), 0);
   // A maximum no memory could hold is refused, not allocated.
   b.cx.mem.a1.block.clear();
-  EXPECT_EQ(list(spec, 1 << 30, 1), 0);
-  EXPECT_EQ(list(spec, 1 << 30, -7), 0);
+  EXPECT_EQ(list(pattern, 1 << 30, 1), 0);
+  EXPECT_EQ(list(pattern, 1 << 30, -7), 0);
 }
 
 }  // namespace

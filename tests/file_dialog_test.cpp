@@ -292,7 +292,7 @@ TEST(SaveDialog, BadTargetsAreToldWithTheirFaultMessages) {
   }
 }
 
-TEST(LoadDialog, PromptAndDefaultSpecInTheUserFolder) {
+TEST(LoadDialog, PromptAndDefaultPatternInTheUserFolder) {
   Dialog d;
   d.pc.text.set_width(40);
   d.run_until_keys_end(1);
@@ -352,7 +352,7 @@ TEST(LoadDialog, PagesOfTenAndTheChoiceRememberedForTheNextLoad) {
   EXPECT_EQ(d.cx.sh.current_file, d.dos("USER\\f12.mrt"));
 }
 
-TEST(LoadDialog, TypedSpecsAndTheExtensionRule) {
+TEST(LoadDialog, TypedPatternsAndTheExtensionRule) {
   struct Case {
     const char* typed;
     const char* loaded;  // the file loaded, after the folder
@@ -507,7 +507,7 @@ namespace {
 // own file, and a save under either name replaces that one.
 TEST(FileDialogCase, NamesDifferingOnlyInCaseStayApart) {
   struct Case {
-    const char* keys;  // the load: default spec, then the pick
+    const char* keys;  // the load: default pattern, then the pick
     const char* loaded;
     const char* file;
   } cases[] = {

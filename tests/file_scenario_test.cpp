@@ -68,9 +68,9 @@ TEST(FileSessions, TheDefaultLoadOffersTheUserFolder) {
   Session s;
   auto r = s.run("<F3><Enter>");
   ASSERT_TRUE(r.has_dump) << r.err;
-  const std::string spec = r.dump.row(0, 2);
-  ASSERT_GE(spec.size(), 11u);
-  EXPECT_EQ(spec.substr(spec.size() - 11), "\\USER\\*.mrt");
+  const std::string pattern = r.dump.row(0, 2);
+  ASSERT_GE(pattern.size(), 11u);
+  EXPECT_EQ(pattern.substr(pattern.size() - 11), "\\USER\\*.mrt");
   EXPECT_EQ(r.dump.cells(0, 3, 4, 12), "sample.mrt  ");  // the sample beside the program
 }
 

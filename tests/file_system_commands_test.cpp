@@ -304,7 +304,7 @@ TEST_F(FileCommands, FileNeedsRoomInTheTableAndALetter) {
 
 TEST_F(FileCommands, PathStoresTheAbsoluteDirectory) {
   struct Case {
-    std::string spec, directory;
+    std::string pattern, directory;
   } cases[] = {
       {"data\\a.txt", dos_cwd + "\\DATA\\"}, {"prog", dos_cwd + "\\"},          {"\\x\\y.txt", "C:\\X\\"},
       {"c:\\work\\", "C:\\WORK\\"},          {"..\\x.mrt", dos_cwd + "\\..\\"},  // refused by the name check,
@@ -312,10 +312,10 @@ TEST_F(FileCommands, PathStoresTheAbsoluteDirectory) {
   };
   for (const Case& c : cases) {
     CommandBench b;
-    b.cx.mem.str[1] = c.spec;
+    b.cx.mem.str[1] = c.pattern;
     b.run("path $1");
-    EXPECT_FALSE(b.failed()) << c.spec;
-    EXPECT_EQ(b.cx.mem.str[1], c.directory) << c.spec;
+    EXPECT_FALSE(b.failed()) << c.pattern;
+    EXPECT_EQ(b.cx.mem.str[1], c.directory) << c.pattern;
   }
 }
 

@@ -167,7 +167,7 @@ TEST_F(PathsTest, SplitPath) {
   fs::current_path(root + "/work");
   const std::string cur = dos_root + "WORK\\";
   struct Case {
-    const char* spec;
+    const char* pattern;
     std::string dir;
     const char* name;
     const char* ext;
@@ -202,25 +202,25 @@ TEST_F(PathsTest, SplitPath) {
   };
   for (const Case& c : cases) {
     std::string dir = "?", name = "?", ext = "?";
-    EXPECT_EQ(split_path(b.cx, ru(c.spec), dir, name, ext), c.status) << c.spec;
-    EXPECT_EQ(dir, ru(c.dir)) << c.spec;
-    EXPECT_EQ(name, ru(c.name)) << c.spec;
-    EXPECT_EQ(ext, ru(c.ext)) << c.spec;
+    EXPECT_EQ(split_path(b.cx, ru(c.pattern), dir, name, ext), c.status) << c.pattern;
+    EXPECT_EQ(dir, ru(c.dir)) << c.pattern;
+    EXPECT_EQ(name, ru(c.name)) << c.pattern;
+    EXPECT_EQ(ext, ru(c.ext)) << c.pattern;
   }
 }
 
 TEST_F(PathsTest, SplitPathOfOverlongTexts) {
   std::string dir, name, ext;
   // 127 characters in all still pass; one more is too long a path.
-  std::string spec = "\\" + std::string(118, 'D') + "\\x.txt";
-  ASSERT_EQ(spec.size(), 125u);
-  EXPECT_EQ(split_path(b.cx, spec, dir, name, ext), -1);
-  EXPECT_EQ(split_path(b.cx, spec + "xx", dir, name, ext), -1);  // ".txtxx" is cut to ".txt"
-  EXPECT_EQ(split_path(b.cx, spec + "xxx", dir, name, ext), 5);
+  std::string pattern = "\\" + std::string(118, 'D') + "\\x.txt";
+  ASSERT_EQ(pattern.size(), 125u);
+  EXPECT_EQ(split_path(b.cx, pattern, dir, name, ext), -1);
+  EXPECT_EQ(split_path(b.cx, pattern + "xx", dir, name, ext), -1);  // ".txtxx" is cut to ".txt"
+  EXPECT_EQ(split_path(b.cx, pattern + "xxx", dir, name, ext), 5);
   EXPECT_EQ(dir, "C:\\" + std::string(118, 'D') + "\\");
   EXPECT_EQ(name, "x");
   EXPECT_EQ(ext, ".txt");
-  // A short spec in a deep directory can give a directory over 127 characters.
+  // A short pattern in a deep directory can give a directory over 127 characters.
   std::string deep = root;
   while (deep.size() < 110) deep += "/abcdefgh";
   fs::create_directories(deep);

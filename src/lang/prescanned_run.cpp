@@ -431,9 +431,11 @@ bool execute_stored_line(Context& cx, int n) { return execute_stored(cx, n); }
 
 namespace {
 
-// The loop of the proof mode: every line through execute_stored.
+// The loop of the proof mode: every line through execute_stored, the watch
+// panel filled as the ordinary loop fills it.
 LineRun run_lines_both_ways(Context& cx, bool advance) {
   Shared& sh = cx.sh;
+  VariableWatch watch;
   if (advance) ++sh.current_line;
   for (;; ++sh.current_line) {
     if (sh.current_line < 1) sh.current_line = 1;  // nothing lies before line 1
@@ -442,7 +444,11 @@ LineRun run_lines_both_ways(Context& cx, bool advance) {
     const int n = sh.current_line;
     sh.executing_line = n;
     ++sh.lines_executed;
-    if (execute_stored(cx, n) && !sh.stop_message.empty()) return LineRun::kStopped;
+    const bool watched = cx.pc.watch.on;
+    if (watched) watch.before_line(cx, n);
+    const bool ran = execute_stored(cx, n);
+    if (watched) watch.after_line(cx);
+    if (ran && !sh.stop_message.empty()) return LineRun::kStopped;
   }
 }
 
