@@ -21,11 +21,12 @@ install(FILES ${TORVA_SAMPLE_FILE} DESTINATION ${TORVA_INSTALL_DATADIR}/USER)
 # wants them.
 set(TORVA_DIST ${CMAKE_BINARY_DIR}/dist)
 configure_file(data/torva.1 ${TORVA_DIST}/torva.1 @ONLY)
+configure_file(data/torva-grade.1 ${TORVA_DIST}/torva-grade.1 @ONLY)
 configure_file(data/changelog.in ${TORVA_DIST}/changelog @ONLY)
 configure_file(data/torva.metainfo.xml.in ${TORVA_DIST}/${TORVA_APP_ID}.metainfo.xml @ONLY)
 find_program(GZIP gzip REQUIRED)
 set(TORVA_DIST_FILES)
-foreach(f torva.1 changelog)
+foreach(f torva.1 torva-grade.1 changelog)
   add_custom_command(OUTPUT ${TORVA_DIST}/${f}.gz
     COMMAND ${GZIP} -9nf -k ${TORVA_DIST}/${f}
     DEPENDS ${TORVA_DIST}/${f} VERBATIM)
@@ -52,7 +53,7 @@ else()
 endif()
 add_custom_target(torva_dist ALL DEPENDS ${TORVA_DIST_FILES})
 
-install(FILES ${TORVA_DIST}/torva.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${TORVA_DIST}/torva.1.gz ${TORVA_DIST}/torva-grade.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES data/torva.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${TORVA_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${TORVA_DIST}/${TORVA_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
