@@ -33,6 +33,9 @@ class KeyDecoder {
   // When tick() will settle the unfinished sequence, if there is one.
   std::optional<double> deadline() const;
   bool pending() const { return state_ != State::kGround; }
+  // Inside a bracketed paste, which only its closing bracket ends: pending,
+  // with no deadline.
+  bool in_paste() const { return state_ == State::kPaste; }
 
   // A bracketed paste (Esc [200~ ... Esc [201~) gives one paste key; its
   // text (UTF-8, as the terminal sent it) waits here, oldest first, so that
