@@ -77,29 +77,8 @@ std::optional<Key> named_key(std::string_view name) {
 
 // Decodes one UTF-8 character at `i`; throws on a malformed sequence.
 char32_t decode_utf8(std::string_view s, size_t& i) {
-  unsigned char c = static_cast<unsigned char>(s[i]);
-  int extra;
-  char32_t cp;
-  if (c < 0x80) {
-    cp = c;
-    extra = 0;
-  } else if ((c & 0xE0) == 0xC0) {
-    cp = c & 0x1F;
-    extra = 1;
-  } else if ((c & 0xF0) == 0xE0) {
-    cp = c & 0x0F;
-    extra = 2;
-  } else if ((c & 0xF8) == 0xF0) {
-    cp = c & 0x07;
-    extra = 3;
-  } else throw std::invalid_argument("сценарий клавиш: неверный UTF-8 в байте " + std::to_string(i + 1));
-  for (int k = 1; k <= extra; ++k) {
-    if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
-      throw std::invalid_argument("сценарий клавиш: неверный UTF-8 в байте " + std::to_string(i + 1));
-    cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-  }
-  i += size_t(extra) + 1;
-  return cp;
+  if (std::optional<char32_t> cp = next_utf8(s, i)) return *cp;
+  throw std::invalid_argument("сценарий клавиш: неверный UTF-8 в байте " + std::to_string(i + 1));
 }
 
 // The coarse clock (a few milliseconds fine) costs little enough to be read

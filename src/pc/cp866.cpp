@@ -1,5 +1,7 @@
 #include "pc/cp866.h"
 
+#include <optional>
+
 #include <array>
 
 namespace torva {
@@ -119,6 +121,33 @@ std::string cp866_lower(std::string_view cp866) {
   return out;
 }
 
+std::optional<char32_t> next_utf8(std::string_view in, size_t& i) {
+  unsigned char c = static_cast<unsigned char>(in[i]);
+  char32_t cp;
+  int extra;
+  if (c < 0x80) {
+    cp = c;
+    extra = 0;
+  } else if ((c & 0xE0) == 0xC0) {
+    cp = c & 0x1F;
+    extra = 1;
+  } else if ((c & 0xF0) == 0xE0) {
+    cp = c & 0x0F;
+    extra = 2;
+  } else if ((c & 0xF8) == 0xF0) {
+    cp = c & 0x07;
+    extra = 3;
+  } else {
+    return std::nullopt;
+  }
+  for (int k = 1; k <= extra; ++k) {
+    if (i + k >= in.size() || (static_cast<unsigned char>(in[i + k]) & 0xC0) != 0x80) return std::nullopt;
+    cp = (cp << 6) | (static_cast<unsigned char>(in[i + k]) & 0x3F);
+  }
+  i += size_t(extra) + 1;
+  return cp;
+}
+
 std::string utf8_to_cp866(std::string_view in, int* missing) {
   auto lack = [&] {
     if (missing) ++*missing;
@@ -127,41 +156,13 @@ std::string utf8_to_cp866(std::string_view in, int* missing) {
   std::string out;
   out.reserve(in.size());
   for (size_t i = 0; i < in.size();) {
-    unsigned char c = in[i];
-    char32_t cp;
-    int extra;
-    if (c < 0x80) {
-      cp = c;
-      extra = 0;
-    } else if ((c & 0xE0) == 0xC0) {
-      cp = c & 0x1F;
-      extra = 1;
-    } else if ((c & 0xF0) == 0xE0) {
-      cp = c & 0x0F;
-      extra = 2;
-    } else if ((c & 0xF8) == 0xF0) {
-      cp = c & 0x07;
-      extra = 3;
-    } else {
+    std::optional<char32_t> cp = next_utf8(in, i);
+    if (!cp) {
       out += lack();
       ++i;
       continue;
     }
-    bool ok = true;
-    for (int k = 1; k <= extra; ++k) {
-      if (i + k >= in.size() || (static_cast<unsigned char>(in[i + k]) & 0xC0) != 0x80) {
-        ok = false;
-        break;
-      }
-      cp = (cp << 6) | (static_cast<unsigned char>(in[i + k]) & 0x3F);
-    }
-    if (!ok) {
-      out += lack();
-      ++i;
-      continue;
-    }
-    i += extra + 1;
-    int b = cp866_from_unicode(cp);
+    int b = cp866_from_unicode(*cp);
     out += b < 0 ? lack() : char(b);
   }
   return out;

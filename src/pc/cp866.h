@@ -1,5 +1,6 @@
 // Code page 866 at the edges: every text inside torva is CP866 bytes.
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,10 @@ std::string cp866_text_to_utf8(std::string_view cp866);
 // UTF-8 to CP866; a character with no CP866 form becomes '?', counted in
 // `missing` when given.
 std::string utf8_to_cp866(std::string_view utf8, int* missing = nullptr);
+
+// The UTF-8 character at `i`, moving `i` past it; nullopt (and `i` left as
+// it was) for a malformed sequence.
+std::optional<char32_t> next_utf8(std::string_view utf8, size_t& i);
 
 // CP866 byte for one code point, or -1 when it has none.
 int cp866_from_unicode(char32_t cp);
