@@ -143,7 +143,8 @@ TEST(RecoveryRun, ASignalLeavesTheChangedProgramInTheRecoveryFile) {
   }
 }
 
-// Reads what the child writes until it has been quiet for a while.
+// Reads what the child writes until, having said something, it has been
+// quiet for a while.
 std::string drain(int fd) {
   std::string out;
   char buf[4096];
@@ -154,10 +155,25 @@ std::string drain(int fd) {
       if (n <= 0) break;
       out.append(buf, size_t(n));
       quiet_for = 0;
-    } else {
+    } else if (!out.empty()) {  // a slow start is not a quiet spell
       quiet_for += 50;
     }
     total += 50;
+  }
+  return out;
+}
+
+// Reads until the child closes the terminal (or a generous bound passes).
+std::string drain_to_end(int fd) {
+  std::string out;
+  char buf[4096];
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < give_up) {
+    pollfd pf{fd, POLLIN, 0};
+    if (poll(&pf, 1, 100) <= 0) continue;
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n <= 0) break;
+    out.append(buf, size_t(n));
   }
   return out;
 }
@@ -183,7 +199,9 @@ TEST(RecoveryRun, OnATerminalTheScreenIsRestoredBeforeTheRecoveryIsTold) {
     drain(master);
   }
   kill(pid, SIGTERM);
-  std::string said = drain(master);
+  // Read to the end: a loaded machine may take longer than any quiet spell
+  // to restore the terminal and write the file.
+  std::string said = drain_to_end(master);
   int status = 0;
   waitpid(pid, &status, 0);
   close(master);
