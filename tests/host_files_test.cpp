@@ -123,6 +123,18 @@ TEST_F(HostFiles, ExactSpellingWinsThenByteOrder) {
   EXPECT_EQ(host_path(dos("AB")), root + "/AB");
   EXPECT_EQ(host_path(dos("Ab")), root + "/AB");
   EXPECT_EQ(host_path(dos("CC")), root + "/cc");
+  // Without the capitals the least of the others in byte order; with them,
+  // the capitals (looked at before the folder is read), in Russian too.
+  put("cD", "");
+  put("Cd", "");
+  EXPECT_EQ(host_path(dos("cd")), root + "/Cd");
+  put("CD", "");
+  EXPECT_EQ(host_path(dos("cd")), root + "/CD");
+  put("ёлка", "");
+  put("Ёлка", "");
+  EXPECT_EQ(host_path(dos(ru("ёлКА"))), root + "/Ёлка");
+  put("ЁЛКА", "");
+  EXPECT_EQ(host_path(dos(ru("ёлКА"))), root + "/ЁЛКА");
 }
 
 TEST_F(HostFiles, DosFormOfHostPaths) {

@@ -53,6 +53,13 @@ std::optional<std::string> find_component(const std::string& dir, std::string_vi
   struct stat st;
   if (lstat(join(dir.empty() ? "." : dir, exact).c_str(), &st) == 0) return exact;
   std::string want = cp866_upper(dos);
+  // The spelling in capitals is the one the listing would choose (capitals
+  // come first in byte order, the Russian ones too); looking at it first
+  // spares reading the folder, slow where each entry costs a call (the web
+  // build's files: the help file's "TORVA.hlp" at every start).
+  if (std::string upper = cp866_to_utf8(want);
+      upper != exact && lstat(join(dir.empty() ? "." : dir, upper).c_str(), &st) == 0)
+    return upper;
   std::optional<std::string> best;
   for (const std::string& n : entries_of(dir)) {
     auto d = dos_name_of_host(n);
