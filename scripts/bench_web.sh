@@ -2,8 +2,10 @@
 # The five workloads of bench/peers/ run by the web build under Node beside
 # the native build: both must print the same result; the table gives the
 # median wall time of paired runs and the web build's time as a multiple of
-# native (goal: at most 2). torva-async.js is the page's build (Asyncify):
-# its column is what Asyncify costs over torva.js, the same code without it.
+# native (goal: at most 2). torva-async.js is the page's build as Node runs
+# it (Asyncify, exceptions done in JavaScript): its column is what those cost
+# over torva.js, the Node runner. Node alone (an empty script) is timed too:
+# no run of the web build can take less.
 # Usage: scripts/bench_web.sh [RUNS]
 set -eu
 cd "$(dirname "$0")/.."
@@ -27,17 +29,21 @@ timed() {
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# Node's own start (compiling the module) is measured apart, on a run that does nothing.
-tn=() tw=()
+# The start-ups are measured apart, on a run that does nothing.
+empty=$(mktemp --suffix=.js)
+trap 'rm -f "$out" "$empty"' EXIT
+tn=() tw=() te=()
 for ((i = 0; i < runs; i++)); do
   tn+=("$(timed "$native" --screen=headless /?)")
   tw+=("$(timed "${web[@]}" --screen=headless /?)")
+  te+=("$(timed node "$empty")")
 done
 sn=$(printf '%s\n' "${tn[@]}" | median)
 sw=$(printf '%s\n' "${tw[@]}" | median)
-printf 'start-up: native %.3fs, web under Node %.3fs\n' "$sn" "$sw"
+se=$(printf '%s\n' "${te[@]}" | median)
+printf 'start-up: native %.3fs, web under Node %.3fs (Node alone %.3fs)\n' "$sn" "$sw" "$se"
 
-printf '%-10s %9s %9s %12s %10s %10s %14s\n' work native web web/native 'less start' asyncify 'asyncify/web'
+printf '%-10s %9s %9s %12s %10s %10s %10s\n' work native web web/native 'less start' 'page build' 'page/web'
 status=0
 for w in "${workloads[@]}"; do
   tn=() tw=() ta=()
@@ -47,7 +53,7 @@ for w in "${workloads[@]}"; do
     ta+=("$(timed "${async[@]}" --screen=headless "$dir/$w.mrt")"); ra=$(cat "$out")
   done
   if [ "$rn" != "$rw" ] || [ "$rn" != "$ra" ]; then
-    echo "$w: the results differ: native '$rn', web '$rw', asyncify '$ra'" >&2
+    echo "$w: the results differ: native '$rn', web '$rw', page build '$ra'" >&2
     status=1
     continue
   fi
