@@ -22,8 +22,17 @@ EM_JS(int, torva_host_umask, (), {
   return typeof process == "object" && process.umask ? process.umask() : 18;  // 022
 });
 
-EM_JS(int, torva_stdin_is_tty, (),
-      { return typeof process == "object" ? (require("tty").isatty(0) ? 1 : 0) : 0; });
+// Node's tty module pulls in its streams (some milliseconds of every start):
+// asked only when standard input is a character device at all.
+EM_JS(int, torva_stdin_is_tty, (), {
+  if (typeof process != "object") return 0;
+  try {
+    if (!require("fs").fstatSync(0).isCharacterDevice()) return 0;
+  } catch (e) {
+    return 0;
+  }
+  return require("tty").isatty(0) ? 1 : 0;
+});
 
 }  // namespace
 
