@@ -35,6 +35,18 @@ EM_JS(void, page_draw, (const uint32_t* pixels, int w, int h, int x, int y, int 
 EM_JS(void, page_tone, (int freq, double seconds), { Module["torvaPage"].tone(freq, seconds); });
 EM_JS(void, page_finished, (int status), { Module["torvaPage"].finished(status); });
 
+// A turn for the browser that waits for nothing: a message posted to
+// itself, which comes back once the browser has drawn and taken the events
+// due. A zero timeout does the same but is held to 4 ms once timeouts nest
+// (each yield of a long run nests in the one before): 8% of such a run.
+EM_ASYNC_JS(void, page_yield, (), {
+  await new Promise(function(resume) {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = function() { resume(); };
+    channel.port2.postMessage(0);
+  });
+});
+
 double now() { return emscripten_get_now() / 1000.0; }
 
 class WebTonePlayer final : public TonePlayer {
@@ -83,7 +95,7 @@ void WebFrontend::yield_now_and_then() {
   const double t = now();
   if (t - last_yield_ < kYieldInterval) return;
   if (shown_) present(*shown_, true);
-  emscripten_sleep(0);
+  page_yield();
   last_yield_ = now();
 }
 
