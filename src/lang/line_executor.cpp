@@ -15,6 +15,7 @@
 #include "lang/numbers.h"
 #include "lang/simple_expression.h"
 #include "lang/storage.h"
+#include "lang/target_form.h"
 #include "pc/cp866.h"
 #include "pc/fault.h"
 
@@ -229,35 +230,25 @@ void equals_form(Context& cx, const NumericTarget& t) {
 }
 
 // True when the line did its work and the keyboard poll is due.
-bool letter_line(Context& cx, char f) {
+bool letter_line(Context& cx) {
   const std::string& line = cx.sh.line;
   const size_t len = line.size();
-  if (len < 3) {
-    raise_error(cx, err::syntax, int(len) + 1);
+  const TargetForm form = split_target(line);
+  if (form.error != err::none) {
+    raise_error(cx, form.error, form.error_column);
     return false;
   }
   NumericTarget t;
-  t.letter = f - 64;
-  t.name_end = 2;
-  if (at(line, 2) == '[') {
-    if (at(line, 3) == ']') {
-      t.kind = -1;
-      t.name_end = 4;
-    } else if (at(line, 3) == ',') {
-      if (at(line, 4) != ']') {
-        raise_error(cx, err::syntax, 4);
-        return false;
-      }
-      t.kind = -2;
-      t.name_end = 5;
-    } else {
-      cx.sh.error_column = 3;
-      IndexResult ix = parse_index(cx, line, 3);
+  t.letter = form.letter;
+  t.kind = form.kind;
+  t.name_end = form.name_end;
+  if (t.kind > 0) {
+    cx.sh.error_column = kTargetIndexColumn;
+    t.i = evaluate_simple(cx, form.index.first);
+    if (report_if_error(cx)) return false;
+    if (t.kind == 2) {
+      t.j = evaluate_simple(cx, form.index.second);
       if (report_if_error(cx)) return false;
-      t.kind = ix.kind;
-      t.i = ix.first;
-      t.j = ix.second;
-      t.name_end = ix.after;
     }
   }
   if (t.name_end > len) {
@@ -350,7 +341,7 @@ bool execute_line_unpolled(Context& cx) {
     dollar_line(cx);
     return false;
   }
-  if (f >= 'A' && f <= 'Z') return letter_line(cx, f);
+  if (f >= 'A' && f <= 'Z') return letter_line(cx);
   raise_error(cx, err::syntax, 1);
   return false;
 }

@@ -5,6 +5,7 @@
 #include "core/context.h"
 #include "lang/error_report.h"
 #include "lang/expression.h"
+#include "lang/jump_line.h"
 #include "lang/line_scan.h"
 #include "lang/numbers.h"
 #include "lang/storage.h"
@@ -19,7 +20,8 @@ char column_char(const Context& cx, size_t column) {
 size_t line_length(const Context& cx) { return cx.sh.line.size(); }
 
 bool take_trailing_backslash(Context& cx) {
-  if (cx.sh.line.empty() || cx.sh.line.back() != '\\') return false;
+  std::string_view line = cx.sh.line;
+  if (!strip_offset_mark(line)) return false;
   cx.sh.line.pop_back();
   return true;
 }
