@@ -78,8 +78,11 @@ struct PlanFailure {
 // shapes need no stack frame. The top of the stack is kept in `top`, the
 // entries below it in `below`. Run on the checked program with `why`, it
 // says which step failed and how.
+// (The run with `why` is a build of its own, so that the ordinary run keeps
+// no note of the step it is at.)
+template <bool kExplain>
 [[gnu::noinline]] bool evaluate_stack(Context& cx, const std::vector<PrescannedExpression::Op>& ops,
-                                      float& out, PlanFailure* why = nullptr) {
+                                      float& out, PlanFailure* why) {
   using Op = PrescannedExpression::Op;
   float below[36];
   float top = 0;
@@ -94,11 +97,11 @@ struct PlanFailure {
   };
   auto with = [&](const Op& op) { return op.arg ? var[op.arg] : op.k; };
   auto error = [&](const Op& op, int number) {
-    if (why) *why = {false, number, op.col};
+    if constexpr (kExplain) *why = {false, number, op.col};
     return false;
   };
   auto fault = [&](const Op& op, int code) {
-    if (why) *why = {true, code, op.fault_col};
+    if constexpr (kExplain) *why = {true, code, op.fault_col};
     return false;
   };
   // An element that cannot be read: outside the array (the array itself was
@@ -111,7 +114,7 @@ struct PlanFailure {
   };
   try {
     for (const Op& op : ops) {
-      at = &op;
+      if constexpr (kExplain) at = &op;
       switch (op.step) {
         case Step::kNumber: push(op.k); break;
         case Step::kVariable: push(var[op.arg]); break;
@@ -193,7 +196,8 @@ struct PlanFailure {
       }
     }
   } catch (const Fault& f) {
-    return fault(*at, f.code);  // an overflow, or zero to a negative power
+    if constexpr (kExplain) return fault(*at, f.code);  // an overflow, or zero to a negative power
+    return false;
   }
   out = top;
   return true;
@@ -217,7 +221,7 @@ struct PlanFailure {
     case Shape::kLeftPair:
       return basic_operator(e.op, operand(cx, e.first), operand(cx, e.second), t) &&
              basic_operator(e.op2, t, operand(cx, e.third), out);
-    default: return evaluate_stack(cx, e.ops, out);
+    default: return evaluate_stack<false>(cx, e.ops, out, nullptr);
   }
 }
 
@@ -248,7 +252,7 @@ void begin_line(Shared& sh, const LinePlan& p) {
 
 // The value of an expression, or false with why it failed.
 bool checked(Context& cx, const PrescannedExpression& e, float& v, PlanFailure& why) {
-  return evaluate_stack(cx, e.checked, v, &why);
+  return evaluate_stack<true>(cx, e.checked, v, &why);
 }
 
 PlanFailure assignment_failure(Context& cx, const LinePlan& p) {
