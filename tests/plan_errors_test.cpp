@@ -23,6 +23,7 @@ constexpr const char* kUntouched = "the line buffer before the line";
 // Arrays A and B of 6, a 3 x 3 array C, I = 2, N = -1, X = 1e30, Z = 0, a
 // string as long as a string may be, labels @L (once) and @D (twice).
 void prepare(Context& cx, const std::string& line) {
+  cx.both_ways.on = false;  // the plan alone, also under TORVA_BOTH_WAYS=1
   cx.sh.program.set(1, line);
   cx.sh.program.set(5, "@L");
   cx.sh.program.set(6, "@D");

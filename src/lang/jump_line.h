@@ -7,13 +7,14 @@
 #include "core/label_index.h"
 #include "core/program_store.h"
 #include "lang/errors.h"
+#include "lang/keywords.h"
 #include "lang/numbers.h"
 
 namespace torva {
 
-// Column of goto's target: a line no longer than the one before it is an
-// error at that column.
-inline constexpr size_t kGotoTarget = 6;
+// Column of goto's target, its first operand: a line no longer than the
+// column before it is an error at that column.
+inline constexpr size_t kGotoTarget = kFirstOperand;
 
 // A trailing backslash makes a line-number target relative: it is taken off.
 inline bool strip_offset_mark(std::string_view& line) {

@@ -12,6 +12,7 @@
 #include "lang/errors.h"
 #include "lang/esli_form.h"
 #include "lang/jump_line.h"
+#include "lang/keywords.h"
 #include "lang/line_executor.h"
 #include "lang/line_scan.h"
 #include "lang/memory.h"
@@ -237,13 +238,9 @@ template <bool kExplain>
 }
 
 // What every executed line sets before its own work.
-void begin_line(Shared& sh, const LinePlan& p) {
-  sh.indent_count = p.indent;
-  if (!sh.stop_message.empty()) [[unlikely]]
-    sh.stop_message.clear();
-  sh.fill_index = sh.fill_row = sh.fill_col = 0;
-  sh.error_number = err::none;
-  sh.error_column = p.final_column;
+inline void begin_line(Shared& sh, const LinePlan& p) {
+  start_line(sh, p.indent);
+  start_work(sh, p.final_column);
 }
 
 // ---- failing lines ----
@@ -261,18 +258,9 @@ PlanFailure assignment_failure(Context& cx, const LinePlan& p) {
   if (p.target_kind > 0 && !checked(cx, p.index1, i, why)) return why;
   if (p.target_kind == 2 && !checked(cx, p.index2, j, why)) return why;
   if (!checked(cx, p.value, v, why)) return why;
-  auto error = [](int number, int column) { return PlanFailure{false, number, column}; };
-  // A missing array is reported at the bracket that closed its index.
-  const int bracket = p.name_end - 1;
-  if (p.target_kind == 1) {
-    const ArrayGroup1D& g = cx.mem.a1;
-    if (g.slot[size_t(p.letter)] == 0) return error(err::no_such_array, bracket);
-    if (!(i >= 1 && i <= float(g.length))) return error(err::bad_value, kTargetIndexColumn);
-  } else if (p.target_kind == 2) {
-    const ArrayGroup2D& g = cx.mem.a2;
-    if (g.slot[size_t(p.letter)] == 0) return error(err::no_such_array, bracket);
-    if (!(i >= 1 && i <= float(g.rows))) return error(err::bad_value, kTargetIndexColumn);
-    if (!(j >= 1 && j <= float(g.cols))) return error(err::bad_value, kTargetIndexColumn + 2);
+  if (p.target_kind > 0) {
+    const TargetCheck c = check_target(cx.mem, p.letter, p.target_kind, i, j, size_t(p.name_end));
+    if (c.error != err::none) return {false, c.error, c.column};
   }
   return {true, fault::kInternal, p.final_column};  // storage out of step with its sizes
 }
@@ -314,7 +302,8 @@ PlanFailure string_failure(Context& cx, const LinePlan& p) {
 // start, the command's operand cursor, then the error or the fault.
 [[gnu::noinline, gnu::cold]] PlanOutcome report_failure(Context& cx, const LinePlan& p, PlanFailure why) {
   begin_line(cx.sh, p);
-  if (p.kind == Kind::kEsli || p.kind == Kind::kGoto || p.kind == Kind::kError) cx.sh.operand_cursor = 6;
+  if (p.kind == Kind::kEsli || p.kind == Kind::kGoto || p.kind == Kind::kError)
+    cx.sh.operand_cursor = kFirstOperand;
   if (why.fault) {
     cx.sh.error_column = why.column;
     raise_fault(why.number);
@@ -388,7 +377,7 @@ PlanOutcome assignment(Context& cx, const LinePlan& p) {
   if (!evaluate(cx, p.x, x) || !evaluate(cx, p.lo, y)) [[unlikely]]
     return fail(cx, p);
   begin_line(cx.sh, p);
-  cx.sh.operand_cursor = 6;
+  cx.sh.operand_cursor = kFirstOperand;
   if (esli_holds(p.holds_when, compare_numbers(x, y))) cx.sh.current_line = n = p.label_value;
   return PlanOutcome::kPoll;
 }
@@ -396,7 +385,7 @@ PlanOutcome assignment(Context& cx, const LinePlan& p) {
 // goto @label.
 [[gnu::always_inline]] inline PlanOutcome label_jump(Context& cx, const LinePlan& p, int& n) {
   begin_line(cx.sh, p);
-  cx.sh.operand_cursor = 6;
+  cx.sh.operand_cursor = kFirstOperand;
   cx.sh.current_line = n = p.label_value;
   return PlanOutcome::kPoll;
 }
@@ -421,7 +410,7 @@ PlanOutcome esli(Context& cx, const LinePlan& p) {
     }
   }
   begin_line(cx.sh, p);
-  cx.sh.operand_cursor = 6;
+  cx.sh.operand_cursor = kFirstOperand;
   if (condition) cx.sh.current_line = value;
   return PlanOutcome::kPoll;
 }
@@ -430,7 +419,7 @@ PlanOutcome go_to(Context& cx, const LinePlan& p) {
   int value;
   if (!jump_value(cx, p, value)) return fail(cx, p);
   begin_line(cx.sh, p);
-  cx.sh.operand_cursor = 6;
+  cx.sh.operand_cursor = kFirstOperand;
   cx.sh.current_line = value;
   return PlanOutcome::kPoll;
 }
@@ -444,7 +433,7 @@ inline PlanOutcome string_append(Context& cx, const LinePlan& p) {
   std::string& dest = cx.mem.str[size_t(p.dest)];
   const size_t add = p.appended.size();
   if (dest.size() + add > kMaxString) return fail(cx, p);
-  if (add > 0 && long(add) > text_memory(cx)) return fail(cx, p);
+  if (!text_pool_holds(cx, dest.size(), dest.size() + add)) return fail(cx, p);
   begin_line(cx.sh, p);
   dest += p.appended;
   return PlanOutcome::kDone;
@@ -474,7 +463,7 @@ PlanOutcome string_assignment(Context& cx, const LinePlan& p) {
     }
   }
   if (total > kMaxString) return fail(cx, p);
-  if (total > dest.size() && long(total - dest.size()) > text_memory(cx)) return fail(cx, p);
+  if (!text_pool_holds(cx, dest.size(), total)) return fail(cx, p);
   begin_line(cx.sh, p);
   auto append = [&](std::string& acc, size_t from) {
     numbered = 0;
@@ -521,8 +510,7 @@ inline PlanOutcome run(Context& cx, const LinePlan& p) {
     case Kind::kBlank: return PlanOutcome::kDone;
     case Kind::kComment:
       if (p.division_mode != kNoDivisionMode) cx.sh.division_mode = p.division_mode;
-      cx.sh.indent_count = p.indent;
-      cx.sh.stop_message.clear();
+      start_line(cx.sh, p.indent);
       return PlanOutcome::kDone;
     case Kind::kAssignment: return assignment(cx, p);
     case Kind::kEsli: return esli(cx, p);
@@ -647,8 +635,7 @@ LineRun run_untraced_lines(Context& cx, bool advance) {
         case Run::kComment:
           sh.executing_line = n;
           if (p.division_mode != kNoDivisionMode) sh.division_mode = p.division_mode;
-          sh.indent_count = p.indent;
-          if (!sh.stop_message.empty()) sh.stop_message.clear();
+          start_line(sh, p.indent);
           ++n;
           continue;
         case Run::kAddToVariable:

@@ -52,4 +52,18 @@ TargetForm split_target(std::string_view line) {
   return t;
 }
 
+TargetCheck check_target(const Storage& mem, int letter, int kind, float i, float j, size_t name_end) {
+  const int bracket = int(name_end) - 1;
+  auto inside = [](float v, int n) { return v >= 1 && v <= float(n); };
+  if (kind == 1) {
+    if (mem.a1.slot[size_t(letter)] == 0) return {err::no_such_array, bracket};
+    if (!inside(i, mem.a1.length)) return {err::bad_value, kTargetIndexColumn};
+  } else {
+    if (mem.a2.slot[size_t(letter)] == 0) return {err::no_such_array, bracket};
+    if (!inside(i, mem.a2.rows)) return {err::bad_value, kTargetIndexColumn};
+    if (!inside(j, mem.a2.cols)) return {err::bad_value, kTargetIndexColumn + 2};
+  }
+  return {};
+}
+
 }  // namespace torva

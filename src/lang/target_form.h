@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "core/language_storage.h"
 #include "lang/errors.h"
 
 namespace torva {
@@ -37,5 +38,14 @@ struct TargetForm {
 
 // The target at the start of `line`, whose first character is a letter.
 TargetForm split_target(std::string_view line);
+
+// Whether a value can be stored into target kind 1 or 2 of `letter` with
+// indices i and j: none, or the error and its column (a missing array at
+// the bracket that closed the index, before `name_end`; an index outside
+// the array at its column).
+struct TargetCheck {
+  int error = err::none, column = 0;
+};
+TargetCheck check_target(const Storage& mem, int letter, int kind, float i, float j, size_t name_end);
 
 }  // namespace torva
