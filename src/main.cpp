@@ -94,6 +94,8 @@ int main(int argc, char** argv) {
   const Home home = settle_home(home_request(o.home));
   if (!home.error.empty()) return complain(home.error, kUsageError);
   if (!home.warning.empty()) complain(home.warning, 0);
+  remember_host_folder(home.folder);
+  remember_host_folder(home.data);
 
   // Before any frontend sets up handlers of its own.
   install_recovery(recovery_folders(home.folder));

@@ -125,6 +125,29 @@ TEST_F(HostFiles, ExactSpellingWinsThenByteOrder) {
   EXPECT_EQ(host_path(dos("CC")), root + "/cc");
 }
 
+// A DOS path keeps no case, so the folder a program works in must not be
+// mistaken for a neighbour whose name differs only in case (temporary
+// folders side by side, say), whichever sorts first.
+TEST_F(HostFiles, TheWorkingDirectoryAndRememberedFoldersAreFoundByTheirOwnNames) {
+  for (const char* name : {"aB", "AB", "Ab", "ab"}) {
+    fs::create_directories(root + "/" + name + "/In");
+    put(std::string(name) + "/In/f.txt", name);
+  }
+  for (const char* name : {"Ab", "ab", "aB"}) {
+    fs::current_path(root + "/" + name + "/In");
+    const std::string dos_cwd = dos_path_of_host(fs::current_path().string());
+    EXPECT_EQ(host_path(dos_cwd + "\\F.TXT"), root + "/" + name + "/In/f.txt") << name;
+    EXPECT_EQ(host_path(dos_cwd + "\\..\\IN\\F.TXT"), root + "/" + name + "/In/f.txt") << name;
+    EXPECT_EQ(host_path(dos_cwd + "\\NEW.MRT"), root + "/" + name + "/In/NEW.MRT") << name;
+  }
+  fs::current_path(root);
+  EXPECT_EQ(host_path(dos("AB\\IN\\F.TXT")), root + "/AB/In/f.txt");  // no folder known: byte order
+  remember_host_folder(root + "/ab");
+  EXPECT_EQ(host_path(dos("AB\\IN\\F.TXT")), root + "/ab/In/f.txt");
+  EXPECT_EQ(host_path(dos("AB")), root + "/ab");
+  EXPECT_EQ(host_path(dos("DATA\\PROG.MRT")), root + "/Data/Prog.MRT");  // others as before
+}
+
 TEST_F(HostFiles, DosFormOfHostPaths) {
   struct Case {
     std::string host, dos;

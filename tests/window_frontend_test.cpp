@@ -53,9 +53,14 @@ class WindowTest : public ::testing::Test {
     SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
     SDL_PushEvent(&e);
   }
-  // What a short wait for keys delivers.
-  std::vector<Key> keys() {
+  // The keys delivered: up to `expected` of them waited for patiently (a
+  // loaded machine may take a while to draw between them), then whatever
+  // else a short wait brings.
+  std::vector<Key> keys(size_t expected = 0) {
     std::vector<Key> out;
+    while (out.size() < expected)
+      if (auto k = pc.wait_key_for(5.0)) out.push_back(*k);
+      else break;
     while (auto k = pc.wait_key_for(0.02)) out.push_back(*k);
     return out;
   }
@@ -180,7 +185,7 @@ TEST_F(WindowTest, KeysAndTextArriveAsThePcGivesThem) {
   push_key(SDLK_RETURN, SDL_SCANCODE_RETURN);
   std::vector<Key> want = {Key::ext(scan::kAltF7), Key::ch('a'),  Key::ext(45), Key::ch(127),
                            Key::ch(0xA6),          Key::ch(0x86), Key::ch(13)};
-  EXPECT_EQ(keys(), want);
+  EXPECT_EQ(keys(want.size()), want);
 }
 
 TEST_F(WindowTest, KeysPressedDuringARunAreQueued) {

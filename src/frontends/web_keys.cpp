@@ -74,7 +74,8 @@ std::optional<Key> web_key(std::string_view code, char32_t typed, int mods) {
   if (m.alt != m.ctrl) {
     if (code.size() == 4 && code.substr(0, 3) == "Key" && code[3] >= 'A' && code[3] <= 'Z') {
       const char letter = code[3];
-      return m.ctrl ? Key::ch(uint8_t(letter - 'A' + 1)) : Key::ext(scan::alt_letter(letter));
+      if (m.alt) return Key::ext(scan::alt_letter(letter));
+      return m.shift ? ctrl_shift_letter(letter) : Key::ch(uint8_t(letter - 'A' + 1));
     }
     if (m.alt) {
       if (uint8_t s = scan::alt_top_row(top_row(code))) return Key::ext(s);

@@ -87,7 +87,50 @@ bool glob_match(std::string_view p, std::string_view n) {
   return pi == p.size();
 }
 
+std::vector<std::string>& remembered_folders() {
+  static std::vector<std::string> folders;
+  return folders;
+}
+
+// Host components of an absolute host path ("" for "/"); nothing when one
+// of them has no DOS name, so that no DOS path can lead back to it.
+std::optional<std::vector<std::string>> host_components(const std::string& path) {
+  std::vector<std::string> out;
+  for (size_t i = 1; i < path.size();) {
+    size_t j = path.find('/', i);
+    if (j == std::string::npos) j = path.size();
+    std::string c = path.substr(i, j - i);
+    i = j + 1;
+    if (c.empty() || c == ".") continue;
+    if (c == ".." || !dos_name_of_host(c)) return std::nullopt;
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
+// The longest known folder (the working directory or a remembered one)
+// whose DOS form begins `comps`: its real host names, so that a folder
+// beside it whose name differs only in case is never taken for it. A DOS
+// path keeps no case, and temporary folders often differ in nothing else.
+std::vector<std::string> known_prefix(const std::vector<std::string_view>& comps) {
+  std::vector<std::string> best;
+  auto consider = [&](const std::string& folder) {
+    if (folder.empty() || folder[0] != '/') return;
+    auto names = host_components(folder);
+    if (!names || names->size() > comps.size() || names->size() <= best.size()) return;
+    for (size_t i = 0; i < names->size(); ++i)
+      if (cp866_upper(*dos_name_of_host((*names)[i])) != cp866_upper(comps[i])) return;
+    if (is_directory(folder)) best = std::move(*names);
+  };
+  char buf[PATH_MAX];
+  if (getcwd(buf, sizeof buf)) consider(buf);
+  for (const std::string& f : remembered_folders()) consider(f);
+  return best;
+}
+
 }  // namespace
+
+void remember_host_folder(const std::string& host_folder) { remembered_folders().push_back(host_folder); }
 
 std::optional<std::string> dos_name_of_host(const std::string& host_name) {
   std::string dos = utf8_to_cp866(host_name);
@@ -111,12 +154,13 @@ std::string host_path(std::string_view dos) {
     i = j + 1;
   }
   std::vector<std::string> parts;
+  if (absolute) parts = known_prefix(comps);
   auto current = [&] {
     std::string p = absolute ? "/" : "";
     for (const std::string& s : parts) p = join(p, s);
     return p;
   };
-  for (size_t k = 0; k < comps.size(); ++k) {
+  for (size_t k = parts.size(); k < comps.size(); ++k) {
     std::string_view c = comps[k];
     bool last = k + 1 == comps.size();
     if (c == ".") continue;

@@ -11,11 +11,16 @@ namespace torva {
 // Host path of a DOS path. "\" and "/" both separate; "C:" is optional.
 // Each existing component is found without regard to case (the exact name
 // wins, then the first in byte order); a missing last component keeps its
-// name as written, so that it can be created. Faults: another drive letter
+// name as written, so that it can be created. The part of a path that
+// names the working directory or a remembered folder is that folder. Faults: another drive letter
 // or a missing directory on the way 76 (path not found, as DOS reports an
 // invalid drive on open), an empty path 64.
 // A relative path while the working directory has been removed is 76 too.
 std::string host_path(std::string_view dos_path);
+
+// A folder whose DOS form must lead back to it, whatever its neighbours are
+// called: besides the working directory, which always does, the home.
+void remember_host_folder(const std::string& host_folder);
 
 // True when the working directory no longer exists (removed while torva
 // ran in it): relative names then lead nowhere.
