@@ -4,16 +4,9 @@
 
 namespace torva {
 
-IndexForm split_index(std::string_view line, size_t from, size_t open_after) {
+IndexForm split_inner(std::string_view inner) {
   IndexForm f;
-  const size_t from0 = from < 1 ? 0 : from - 1;
-  const size_t close = from0 < line.size() ? line.find(']', from0) : std::string_view::npos;
-  if (close == std::string_view::npos) return f;
   f.closed = true;
-  f.after = close + 2;
-  const size_t begin = open_after < 1 ? 0 : open_after - 1;
-  std::string_view inner;
-  if (begin < close) inner = line.substr(begin, close - begin);
   const size_t comma = inner.find(',');
   if (comma == std::string_view::npos) {
     f.first = inner;
@@ -22,6 +15,16 @@ IndexForm split_index(std::string_view line, size_t from, size_t open_after) {
   f.kind = 2;
   f.first = inner.substr(0, comma);
   f.second = inner.substr(comma + 1);
+  return f;
+}
+
+IndexForm split_index(std::string_view line, size_t from, size_t open_after) {
+  const size_t from0 = from < 1 ? 0 : from - 1;
+  const size_t close = from0 < line.size() ? line.find(']', from0) : std::string_view::npos;
+  if (close == std::string_view::npos) return IndexForm{};
+  const size_t begin = open_after < 1 ? 0 : open_after - 1;
+  IndexForm f = split_inner(begin < close ? line.substr(begin, close - begin) : std::string_view());
+  f.after = close + 2;
   return f;
 }
 

@@ -17,11 +17,15 @@ struct IndexForm {
   size_t after = 0;     // 1-based position just after "]"
   int kind = 1;         // 1: one index; 2: two, split at the comma
   std::string_view first, second;
+  bool empty() const { return kind == 1 && first.empty(); }                         // X[]
+  bool comma_only() const { return kind == 2 && first.empty() && second.empty(); }  // X[,]
 };
 
 // The index whose text begins at 1-based `open_after`; its "]" is the first
 // at or after 1-based `from`.
 IndexForm split_index(std::string_view line, size_t from, size_t open_after);
+// The text between the brackets, split (closed, `after` left 0).
+IndexForm split_inner(std::string_view inner);
 
 // Column where the text path starts counting the characters of a target's
 // index texts: one past the "[", as the index evaluator advances before it
