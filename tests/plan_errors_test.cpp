@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/context.h"
 #include "lang/errors.h"
@@ -162,6 +163,39 @@ TEST(PlanErrors, AFailingPlannedLineReportsWhatItsTextReports) {
     EXPECT_TRUE(planned.sh.same_as(texted.sh)) << c.line << ": the run state differs";
     EXPECT_TRUE(same_numbers(planned.mem, texted.mem)) << c.line << ": the storage differs";
   }
+}
+
+// The proof mode compares how a line ends: a plan that reported its error
+// at another column than the text does is a difference, and the text's
+// error is the one raised.
+TEST(PlanErrors, TheProofModeSeesAnErrorReportedAtAnotherColumn) {
+  Machine pc;
+  Context cx(pc);
+  prepare(cx, "A=1/Z");
+  std::vector<std::string> differences;
+  cx.both_ways.on = true;
+  cx.both_ways.on_difference = [&](const std::string& d) { differences.push_back(d); };
+  LinePlan plan = build_line_plan(cx, "A=1/Z");
+  for (PrescannedExpression::Op& op : plan.value.checked) ++op.col;  // a plan one column off
+  const Outcome o = outcome_of([&] { run_both_ways(cx, 1, plan); });
+  EXPECT_EQ(o.error.number, err::division_by_zero);
+  EXPECT_EQ(o.error.column, 6);
+  ASSERT_EQ(differences.size(), 1u);
+  EXPECT_NE(differences[0].find("error (number, column, message)"), std::string::npos) << differences[0];
+}
+
+// -0 and 0 are equal as numbers but not the same outcome: the run state's
+// and the graphics state's floats compare by their bits too.
+TEST(PlanErrors, TheStatesFloatsCompareByTheirBits) {
+  RunState a, b;
+  b.fill_index = -0.0f;
+  EXPECT_TRUE(a == b);
+  EXPECT_FALSE(a.same_as(b));
+  EXPECT_TRUE(a.same_as(RunState{}));
+  Graphics g, h;
+  h.cur_x = -0.0f;
+  EXPECT_TRUE(g == h);
+  EXPECT_FALSE(g.same_as(h));
 }
 
 }  // namespace
