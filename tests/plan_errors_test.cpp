@@ -114,6 +114,7 @@ TEST(PlanErrors, AFailingPlannedLineReportsWhatItsTextReports) {
       {"A[1/Z]=1", err::division_by_zero, 0, 7},
       {"C[1,1/Z]=1", err::division_by_zero, 0, 9},
       {"Q[1]=1/Z", err::division_by_zero, 0, 9},
+      {"A[1]=B[9]", err::bad_array_sizes, 0, 8},
       {"I=X*X", 0, fault::kOverflow, 6},
       // esli and goto: what the text and the labels decide, then the
       // target, then the operands.
@@ -127,6 +128,10 @@ TEST(PlanErrors, AFailingPlannedLineReportsWhatItsTextReports) {
       {"esli X*X >> 0; @L", 0, fault::kOverflow, 9},
       {"esli 1/Z == 0; 1/Z", err::division_by_zero, 0, 19},
       {"esli A << 5 @L", err::syntax, 0, 15},
+      {"esli Z == 1/Z; 3\\", err::division_by_zero, 0, 14},
+      {"esli $1==$2 @NONE", err::no_such_label, 0, 13},
+      {"esli $1=<$2 @L", err::syntax, 0, 8},
+      {"goto 1/Z", err::division_by_zero, 0, 9},
       {"goto 1001", err::bad_line_number, 0, 9},
       {"goto -1\\", err::bad_line_number, 0, 7},
       {"goto @NONE", err::no_such_label, 0, 6},

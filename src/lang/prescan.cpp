@@ -21,8 +21,9 @@ namespace {
 
 using Step = PrescannedExpression::Step;
 
-constexpr int kMaxNesting = 20;  // well inside the scanner's 100 frames
-constexpr int kMaxStack = 32;    // values the stack program may hold at once
+constexpr int kMaxNesting = 20;            // well inside the scanner's 100 frames
+constexpr int kMaxStack = 32;              // values the stack program may hold at once
+constexpr size_t kMaxPlannedLine = 60000;  // columns of the steps are 16 bits
 
 // Recursive descent over well-formed text: an operand and an operator in
 // turn, a sign only at the start or after "(", blanks only between tokens.
@@ -515,6 +516,10 @@ LinePlan build_line_plan(Context& cx, std::string_view stored) {
     return p;
   }
   std::string_view line = stored.substr(0, last + 1);
+  if (line.size() > kMaxPlannedLine) {  // its columns would not fit the steps
+    p.kind = LinePlan::Kind::kText;
+    return p;
+  }
   if (line[0] == '!') p.division_mode = division_mode_line(line);
   size_t lead = line.find_first_not_of(' ');
   p.indent = int(lead);
