@@ -26,7 +26,7 @@ using line_scan::find_from;
 
 bool jump_target_step_a(Context& cx, size_t s, bool& offset, JumpTarget& t) {
   t.start = s;
-  t.label = column_char(cx, s) == '@';
+  t.label = names_label(cx.sh.line, s);
   if (!t.label) return true;
   offset = false;
   const LabelTarget found = label_target(cx, cx.sh.line, s);

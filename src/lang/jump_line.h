@@ -23,6 +23,11 @@ inline bool strip_offset_mark(std::string_view& line) {
   return true;
 }
 
+// Whether the target at 1-based column s is a label (begins with "@").
+inline bool names_label(std::string_view line, size_t s) {
+  return s >= 1 && s <= line.size() && line[s - 1] == '@';
+}
+
 // The label a target at 1-based column s names: the line it stands on, or
 // the error of a label that is missing or written more than once.
 struct LabelTarget {

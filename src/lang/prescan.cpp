@@ -254,7 +254,7 @@ bool assignment(std::string_view line, LinePlan& p) {
 // line-number expression. False for an expression the pre-scan refuses.
 bool jump_target(Context& cx, std::string_view line, size_t s, LinePlan& p) {
   p.line_end = int(line.size());
-  if (s <= line.size() && line[s - 1] == '@') {
+  if (names_label(line, s)) {
     p.label = true;
     p.offset = false;
     const LabelTarget t = label_target(cx, line, s);
@@ -274,7 +274,7 @@ bool esli(Context& cx, std::string_view line, LinePlan& p) {
   p.o1 = line[f.op_col - 1];
   p.o2 = f.op_col < line.size() ? line[f.op_col] : '\0';
   // The label is looked up before the operator is checked.
-  const bool label = f.target <= line.size() && line[f.target - 1] == '@';
+  const bool label = names_label(line, f.target);
   if (label) {
     if (!jump_target(cx, line, f.target, p)) return false;
     if (p.kind == LinePlan::Kind::kError) return true;
