@@ -181,7 +181,7 @@ TEST(PlanErrors, TheProofModeSeesAnErrorReportedAtAnotherColumn) {
   cx.both_ways.on = true;
   cx.both_ways.on_difference = [&](const std::string& d) { differences.push_back(d); };
   LinePlan plan = build_line_plan(cx, "A=1/Z");
-  for (PrescannedExpression::Op& op : plan.value.checked) ++op.col;  // a plan one column off
+  for (PrescannedExpression::CheckedOp& c : plan.value.checked) ++c.col;  // a plan one column off
   const Outcome o = outcome_of([&] { run_both_ways(cx, 1, plan); });
   EXPECT_EQ(o.error.number, err::division_by_zero);
   EXPECT_EQ(o.error.column, 6);

@@ -38,7 +38,8 @@ size_t parse_two_arguments(Context& cx, size_t column, float& a, float& b);
 // do work, no fill, no error and the error column to start from.
 inline void start_line(Shared& sh, int indent) {
   sh.indent_count = indent;
-  if (!sh.stop_message.empty()) sh.stop_message.clear();
+  if (!sh.stop_message.empty()) [[unlikely]]
+    sh.stop_message.clear();
 }
 inline void start_work(Shared& sh, int column) {
   sh.fill_index = sh.fill_row = sh.fill_col = 0;

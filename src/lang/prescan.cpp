@@ -67,11 +67,11 @@ class Compiler {
   }
   void emit(Step s, char op = 0, int arg = 0, float k = 0, int col = 0, int fault_col = 0) {
     if (!fault_col) fault_col = fault_col_ ? fault_col_ : col;
-    put({s, op, uint8_t(arg), simple_, uint16_t(col), uint16_t(fault_col), k});
+    put({{s, op, uint8_t(arg), simple_, k}, uint16_t(col), uint16_t(fault_col)});
   }
-  void put(const PrescannedExpression::Op& op) {
-    out_.checked.push_back(op);
-    const Step s = op.step;
+  void put(const PrescannedExpression::CheckedOp& c) {
+    out_.checked.push_back(c);
+    const Step s = c.op.step;
     if (s == Step::kNumber || s == Step::kVariable || s == Step::kLine) ++depth_;
     else if (s == Step::kOperator || s == Step::kElement2) --depth_;
     if (depth_ > max_depth_) max_depth_ = depth_;
@@ -203,7 +203,7 @@ class Compiler {
     PrescannedExpression sub;
     if (!prescan_expression(text, 0, true, sub, base, fault_col)) return false;
     int d = depth_;
-    for (const PrescannedExpression::Op& op : sub.checked) put(op);
+    for (const PrescannedExpression::CheckedOp& c : sub.checked) put(c);
     return depth_ == d + 1;
   }
 };
@@ -435,9 +435,9 @@ bool prescan_expression(std::string_view text, size_t start, bool simple, Presca
   Compiler c(text, simple, base, fault_col, out);
   if (!c.run(start)) return false;
   out.ops.clear();
-  for (const PrescannedExpression::Op& op : out.checked)
-    if (op.step != Step::kCheck1 && op.step != Step::kCheck2 && op.step != Step::kCheckRow)
-      out.ops.push_back(op);
+  for (const PrescannedExpression::CheckedOp& c : out.checked)
+    if (c.op.step != Step::kCheck1 && c.op.step != Step::kCheck2 && c.op.step != Step::kCheckRow)
+      out.ops.push_back(c.op);
   using Shape = PrescannedExpression::Shape;
   auto plain = [](const PrescannedExpression::Op& op) {
     return op.step == Step::kNumber || op.step == Step::kVariable;

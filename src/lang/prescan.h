@@ -57,10 +57,14 @@ struct PrescannedExpression {
     char op = 0;
     uint8_t arg = 0;
     bool strict = false;  // from an index text: "/" by 0 is an error in every division mode
-    // Where the text path reports this step's error, and its fault (which
-    // differs inside an index of an expression: there a fault points at "[").
-    uint16_t col = 0, fault_col = 0;
     float k = 0;
+  };
+  // A step of the checked program, with where the text path reports its
+  // error, and its fault (which differs inside an index of an expression:
+  // there a fault points at "[").
+  struct CheckedOp {
+    Op op;
+    uint16_t col = 0, fault_col = 0;
   };
   // The commonest shapes run without the stack: one operand; two joined by
   // "+", "-" or "*"; three joined by two of them, as a op (b op2 c) or as
@@ -73,7 +77,7 @@ struct PrescannedExpression {
   // The same program before it was made fast, with the array checks: what a
   // failed run of `ops` runs again to learn which step failed, and so the
   // error and its column.
-  std::vector<Op> checked;
+  std::vector<CheckedOp> checked;
 };
 
 struct LinePlan {

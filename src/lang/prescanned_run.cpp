@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "core/context.h"
 #include "lang/arithmetic.h"
@@ -67,6 +68,9 @@ inline bool other_operator(const PrescannedExpression::Op& op, float a, float b,
   return arithmetic::apply_operator(op.op, a, b, op.strict ? -1 : mode, r) == 0;
 }
 
+inline const PrescannedExpression::Op& op_of(const PrescannedExpression::Op& op) { return op; }
+inline const PrescannedExpression::Op& op_of(const PrescannedExpression::CheckedOp& c) { return c.op; }
+
 // How a planned line fails: the error or fault the text path meets first
 // and the column it reports.
 struct PlanFailure {
@@ -79,30 +83,33 @@ struct PlanFailure {
 // shapes need no stack frame. The top of the stack is kept in `top`, the
 // entries below it in `below`. Run on the checked program with `why`, it
 // says which step failed and how.
-// (The run with `why` is a build of its own, so that the ordinary run keeps
-// no note of the step it is at.)
-template <bool kExplain>
-[[gnu::noinline]] bool evaluate_stack(Context& cx, const std::vector<PrescannedExpression::Op>& ops,
-                                      float& out, PlanFailure* why) {
+// (The run of the checked program is a build of its own, so that the
+// ordinary run keeps no note of the step it is at.)
+
+template <class Item>
+[[gnu::noinline]] bool evaluate_stack(Context& cx, const std::vector<Item>& ops, float& out,
+                                      PlanFailure* why) {
   using Op = PrescannedExpression::Op;
+  constexpr bool kExplain = std::is_same_v<Item, PrescannedExpression::CheckedOp>;
   float below[36];
   float top = 0;
   int n = 0;
   const float* const var = cx.mem.var.data();
   const int mode = cx.sh.division_mode;
   const bool degrees = cx.sh.angle_mode != 0;
-  const Op* at = nullptr;
+  const Item* at = nullptr;
   auto push = [&](float v) {
     below[n++] = top;
     top = v;
   };
   auto with = [&](const Op& op) { return op.arg ? var[op.arg] : op.k; };
-  auto error = [&](const Op& op, int number) {
-    if constexpr (kExplain) *why = {false, number, op.col};
+  // In the explaining run `at` is the step at work.
+  auto error = [&](const Op&, int number) {
+    if constexpr (kExplain) *why = {false, number, at->col};
     return false;
   };
-  auto fault = [&](const Op& op, int code) {
-    if constexpr (kExplain) *why = {true, code, op.fault_col};
+  auto fault = [&](const Op&, int code) {
+    if constexpr (kExplain) *why = {true, code, at->fault_col};
     return false;
   };
   // An element that cannot be read: outside the array (the array itself was
@@ -114,8 +121,9 @@ template <bool kExplain>
     return basic_operator(o, left, right, top) || fault(op, fault::kOverflow);
   };
   try {
-    for (const Op& op : ops) {
-      if constexpr (kExplain) at = &op;
+    for (const Item& item : ops) {
+      const Op& op = op_of(item);
+      if constexpr (kExplain) at = &item;
       switch (op.step) {
         case Step::kNumber: push(op.k); break;
         case Step::kVariable: push(var[op.arg]); break;
@@ -197,7 +205,7 @@ template <bool kExplain>
       }
     }
   } catch (const Fault& f) {
-    if constexpr (kExplain) return fault(*at, f.code);  // an overflow, or zero to a negative power
+    if constexpr (kExplain) return fault(op_of(*at), f.code);  // an overflow, or zero to a negative power
     return false;
   }
   out = top;
@@ -222,7 +230,7 @@ template <bool kExplain>
     case Shape::kLeftPair:
       return basic_operator(e.op, operand(cx, e.first), operand(cx, e.second), t) &&
              basic_operator(e.op2, t, operand(cx, e.third), out);
-    default: return evaluate_stack<false>(cx, e.ops, out, nullptr);
+    default: return evaluate_stack(cx, e.ops, out, nullptr);
   }
 }
 
@@ -249,7 +257,7 @@ inline void begin_line(Shared& sh, const LinePlan& p) {
 
 // The value of an expression, or false with why it failed.
 bool checked(Context& cx, const PrescannedExpression& e, float& v, PlanFailure& why) {
-  return evaluate_stack<true>(cx, e.checked, v, &why);
+  return evaluate_stack(cx, e.checked, v, &why);
 }
 
 PlanFailure assignment_failure(Context& cx, const LinePlan& p) {
