@@ -165,12 +165,9 @@ float Evaluator::run(int start) {
         }
         case '&': {
           if (expect == -1) return stop(err::syntax);
-          uint32_t name = 0;
-          for (int k = 0; k < 4; k++) {
-            char c = at(p + 1 + k);
-            if (c >= 'a' && c <= 'z') c = char(c - 32);
-            name |= uint32_t(uint8_t(c)) << (8 * k);
-          }
+          char written[4];
+          for (int k = 0; k < 4; k++) written[k] = at(p + 1 + k);
+          const uint32_t name = arithmetic::function_name(written);
           p += 3;
           const int found = arithmetic::function_number(name);
           after_letter = false;

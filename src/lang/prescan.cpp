@@ -151,9 +151,7 @@ class Compiler {
     }
     if (c == '&') {
       if (p_ + 4 >= t_.size()) return false;
-      char name[4];
-      for (int k = 0; k < 4; ++k) name[k] = ascii_upper(t_[p_ + 1 + size_t(k)]);
-      if (int f = arithmetic::function_number(arithmetic::pack_name(name))) {
+      if (int f = arithmetic::function_number(arithmetic::function_name(&t_[p_ + 1]))) {
         p_ += 5;
         return group(f);
       }
