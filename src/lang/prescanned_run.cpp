@@ -287,7 +287,7 @@ PlanFailure jump_failure(Context& cx, const LinePlan& p) {
     if (!checked(cx, p.x, x, why) || !checked(cx, p.lo, x, why)) return why;
     if (p.shape != LinePlan::Shape::kSimple && !checked(cx, p.hi, x, why)) return why;
   }
-  return {true, fault::kInternal, p.final_column};
+  return {true, fault::kInternal, p.final_column};  // the fast and the checked programs disagree
 }
 
 // The first item whose text makes the string too long, else the text pool
