@@ -420,6 +420,14 @@ TEST(Prescan, CoversTheCommonShapesAndLeavesTheRest) {
       {"goto -2\\", K::kGoto},
       {"$1=$1 'ab'", K::kString},
       {"$1='A'+X", K::kString},
+      // Commands whose error the text and the labels decide: the plan keeps
+      // the error (a malformed esli, a missing or repeated label, a bad
+      // operator).
+      {"esli A << 5 @L", K::kError},
+      {"goto @M", K::kError},
+      {"goto @D", K::kError},
+      {"esli A <= {1,5} @L", K::kError},
+      {"goto", K::kError},
       // Left to the text path: odd mechanics, randomness, fills, other forms,
       // errors it would report, commands it does not know.
       {"A=2*-3", K::kText},
@@ -433,10 +441,6 @@ TEST(Prescan, CoversTheCommonShapesAndLeavesTheRest) {
       {"A:2.5", K::kText},
       {"X#$3", K::kText},
       {"esli i << n; @L", K::kText},
-      {"esli A << 5 @L", K::kText},
-      {"goto @M", K::kText},
-      {"goto @D", K::kText},
-      {"esli A <= {1,5} @L", K::kText},
       {"$1=%DATE", K::kText},
       {"$A='x'", K::kText},
       {"$1[2]=66", K::kText},

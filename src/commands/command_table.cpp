@@ -8,6 +8,7 @@
 #include "core/context.h"
 #include "lang/command_dispatch.h"
 #include "lang/error_report.h"
+#include "lang/keywords.h"
 #include "pc/cp866.h"
 
 namespace torva {
@@ -73,7 +74,7 @@ void execute_command(Context& cx) {
     raise_error(cx, err::unknown_operator, 1);
     return;
   }
-  cx.sh.operand_cursor = 6;
+  cx.sh.operand_cursor = kFirstOperand;
   command_handler(slot)(cx);
 }
 

@@ -26,19 +26,15 @@ using line_scan::find_from;
 
 bool jump_target_step_a(Context& cx, size_t s, bool& offset, JumpTarget& t) {
   t.start = s;
-  t.label = column_char(cx, s) == '@';
+  t.label = names_label(cx.sh.line, s);
   if (!t.label) return true;
   offset = false;
-  const int found = find_label(cx, std::string_view(cx.sh.line).substr(s - 1));
-  if (found < 0) {
-    raise_error(cx, err::duplicate_labels, int(s));
+  const LabelTarget found = label_target(cx, cx.sh.line, s);
+  if (found.error != err::none) {
+    raise_error(cx, found.error, int(s));
     return false;
   }
-  if (found == 0) {
-    raise_error(cx, err::no_such_label, int(s));
-    return false;
-  }
-  t.value = found;  // the run goes on with the line after the label
+  t.value = found.value;  // the run goes on with the line after the label
   return true;
 }
 
@@ -68,12 +64,12 @@ bool resolve_target(Context& cx, size_t s, bool offset, int& value) {
 
 void cmd_goto(Context& cx) {
   bool offset = take_trailing_backslash(cx);
-  if (line_length(cx) <= 5) {
-    raise_error(cx, err::syntax, 5);
+  if (line_length(cx) <= kGotoTarget - 1) {
+    raise_error(cx, err::syntax, int(kGotoTarget) - 1);
     return;
   }
   int value = 0;
-  if (!resolve_target(cx, 6, offset, value)) return;
+  if (!resolve_target(cx, kGotoTarget, offset, value)) return;
   cx.sh.current_line = value;
 }
 

@@ -3,6 +3,7 @@
 // PC. Every part receives the context and reads and writes it directly.
 #pragma once
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,6 +33,10 @@ struct ProgramFileForm {
   bool operator==(const ProgramFileForm&) const = default;
 };
 
+// Whether two floats are the same to the last bit: -0 is not 0 here, and a
+// NaN is itself.
+inline bool same_bits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+
 // The shared values that a program line can change, as one value: the proof
 // mode takes it before a line and compares it whole afterwards, so a value
 // added here is compared too.
@@ -54,6 +59,12 @@ struct RunState {
   int modified = 0;
   bool temp_screen_files = false;
   bool operator==(const RunState&) const = default;
+  // == and the floats above by their bits; a float added above goes here too.
+  bool same_as(const RunState& o) const {
+    return *this == o && same_bits(angle_mode, o.angle_mode) && same_bits(last_key, o.last_key) &&
+           same_bits(fill_index, o.fill_index) && same_bits(fill_row, o.fill_row) &&
+           same_bits(fill_col, o.fill_col);
+  }
 };
 
 // Shared values through which the shell, interpreter, editor and dialogs talk.
@@ -91,6 +102,12 @@ struct Graphics {
   float background_colour = 0;
   std::array<uint32_t, 16> palette{};
   bool operator==(const Graphics&) const = default;
+  // == and the floats above by their bits; a float added above goes here too.
+  bool same_as(const Graphics& o) const {
+    return *this == o && same_bits(origin, o.origin) && same_bits(cur_x, o.cur_x) &&
+           same_bits(cur_y, o.cur_y) && same_bits(drawing_colour, o.drawing_colour) &&
+           same_bits(background_colour, o.background_colour);
+  }
 };
 
 // Output screen snapshot of the text screen (rows 1..25, cols 1..80).

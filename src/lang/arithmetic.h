@@ -58,6 +58,14 @@ inline constexpr uint32_t kFunctionNames[] = {
     pack_name("ATN("), pack_name("EXP("), pack_name("LOG("), pack_name("INT("), pack_name("ABS("),
     pack_name("SGN("), pack_name("SQR("), pack_name("FRC(")};
 
+// The four characters after "&" as a name is matched: ASCII letters
+// upper-cased, packed.
+constexpr uint32_t function_name(const char* s) {
+  char u[4];
+  for (int k = 0; k < 4; ++k) u[k] = s[k] >= 'a' && s[k] <= 'z' ? char(s[k] - 32) : s[k];
+  return pack_name(u);
+}
+
 // Number 1..13 of the function named by four upper-case characters, packed;
 // 0 for none.
 constexpr int function_number(uint32_t name) {

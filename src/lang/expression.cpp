@@ -152,25 +152,22 @@ float Evaluator::run(int start) {
           break;
         case '[': {
           if (!after_letter) return stop(err::syntax);
-          size_t close = text.find(']', size_t(p));
-          if (close == std::string_view::npos) return stop(err::syntax);
+          const IndexForm index = split_index(text, size_t(p) + 1, size_t(p) + 1);
+          if (!index.closed) return stop(err::syntax);
           sh.error_column = p;
-          float v = read_array_element(cx, letter, text.substr(size_t(p), close - size_t(p)));
+          float v = read_array_element(cx, letter, index);
           if (sh.error_number != 0) return acc;  // the column is read_array_element's
           acc = v;
-          p = int(close) + 1;
+          p = int(index.after) - 1;
           after_letter = false;
           expect = -1;
           break;
         }
         case '&': {
           if (expect == -1) return stop(err::syntax);
-          uint32_t name = 0;
-          for (int k = 0; k < 4; k++) {
-            char c = at(p + 1 + k);
-            if (c >= 'a' && c <= 'z') c = char(c - 32);
-            name |= uint32_t(uint8_t(c)) << (8 * k);
-          }
+          char written[4];
+          for (int k = 0; k < 4; k++) written[k] = at(p + 1 + k);
+          const uint32_t name = arithmetic::function_name(written);
           p += 3;
           const int found = arithmetic::function_number(name);
           after_letter = false;
@@ -284,7 +281,7 @@ float evaluate_expression(Context& cx, std::string_view text, int start) {
   return e.run(start);
 }
 
-float read_array_element(Context& cx, int letter, std::string_view inner) {
+float read_array_element(Context& cx, int letter, const IndexForm& index) {
   Shared& sh = cx.sh;
   Storage& mem = cx.mem;
   auto fail = [&](int n, int back) {
@@ -294,14 +291,14 @@ float read_array_element(Context& cx, int letter, std::string_view inner) {
   };
   if (letter < 1 || letter > 26) return fail(err::syntax, 0);
   int s1 = mem.a1.slot[letter], s2 = mem.a2.slot[letter];
-  if (inner.empty()) {  // X[]: the element of the fill in progress
+  if (index.empty()) {  // X[]: the element of the fill in progress
     if (s1 == 0) return fail(err::no_such_array, 1);
     sh.error_column++;
     if (!(sh.fill_index > 0)) return fail(err::syntax, 0);
     if (sh.fill_index < 1 || sh.fill_index > float(mem.a1.length)) return fail(err::bad_array_sizes, 0);
     return element1(mem.a1, s1, sh.fill_index);
   }
-  if (inner == ",") {  // X[,]
+  if (index.comma_only()) {  // X[,]
     if (s2 == 0) return fail(err::no_such_array, 1);
     if (sh.fill_row == 0 || sh.fill_col == 0) return fail(err::syntax, 1);
     if (!(sh.fill_row >= 1 && sh.fill_row <= float(mem.a2.rows) && sh.fill_col >= 1 &&
@@ -309,16 +306,15 @@ float read_array_element(Context& cx, int letter, std::string_view inner) {
       return fail(err::bad_array_sizes, 1);
     return element2(mem.a2, s2, sh.fill_row, sh.fill_col);
   }
-  size_t comma = inner.find(',');
-  if (comma == std::string_view::npos) {
+  if (index.kind == 1) {
     if (s1 == 0) return fail(err::no_such_array, 1);
-    float i = evaluate_simple(cx, inner);
+    float i = evaluate_simple(cx, index.first);
     if (sh.error_number != 0) return 0;
     if (i < 1 || i > float(mem.a1.length)) return fail(err::bad_array_sizes, 1);
     return element1(mem.a1, s1, i);
   }
   if (s2 == 0) return fail(err::no_such_array, 1);
-  std::string_view rows = inner.substr(0, comma), cols = inner.substr(comma + 1);
+  const std::string_view rows = index.first, cols = index.second;
   if (rows.empty()) return fail(err::syntax, 0);
   float r = evaluate_simple(cx, rows);
   if (sh.error_number != 0) return 0;

@@ -2,6 +2,8 @@
 #pragma once
 #include <string_view>
 
+#include "lang/target_form.h"
+
 namespace torva {
 struct Context;
 
@@ -10,6 +12,9 @@ struct Context;
 // (also when an error was found). Never reports.
 float evaluate_expression(Context& cx, std::string_view text, int start);
 
-// Element of letter's array named by the text strictly inside the brackets.
-float read_array_element(Context& cx, int letter, std::string_view inner);
+// Element of letter's array named by the index in its brackets.
+float read_array_element(Context& cx, int letter, const IndexForm& index);
+inline float read_array_element(Context& cx, int letter, std::string_view inner) {
+  return read_array_element(cx, letter, split_inner(inner));
+}
 }  // namespace torva

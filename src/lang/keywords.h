@@ -1,11 +1,16 @@
 // The keyword string: 85 command words of four letters in slot order, and
 // the lookup of a line's command word.
 #pragma once
+#include <cstddef>
 #include <string_view>
 
 namespace torva {
 
 constexpr int kCommandSlots = 85;
+
+// Columns 1 to 4 of a command line hold its word, column 5 is a separator
+// never examined, and its operands begin at column 6.
+inline constexpr size_t kFirstOperand = 6;
 
 // Slot order matters: the editor inserts the entry whose slot equals the
 // scan code of Alt+letter, so fillers repeat earlier keywords.

@@ -15,6 +15,7 @@
 #include "lang/numbers.h"
 #include "lang/simple_expression.h"
 #include "lang/storage.h"
+#include "lang/target_form.h"
 #include "pc/cp866.h"
 #include "pc/fault.h"
 
@@ -37,8 +38,7 @@ void string_assignment(Context& cx, int ref) {
     std::string& var = cx.mem.str[size_t(ref)];
     // String variables live in the text pool; a store it cannot hold is the
     // out-of-string-space fault.
-    if (acc.size() > var.size() && long(acc.size() - var.size()) > text_memory(cx))
-      raise_fault(fault::kOutOfStringSpace);
+    if (!text_pool_holds(cx, var.size(), acc.size())) raise_fault(fault::kOutOfStringSpace);
     var = std::move(acc);
     return;
   }
@@ -229,35 +229,25 @@ void equals_form(Context& cx, const NumericTarget& t) {
 }
 
 // True when the line did its work and the keyboard poll is due.
-bool letter_line(Context& cx, char f) {
+bool letter_line(Context& cx) {
   const std::string& line = cx.sh.line;
   const size_t len = line.size();
-  if (len < 3) {
-    raise_error(cx, err::syntax, int(len) + 1);
+  const TargetForm form = split_target(line);
+  if (form.error != err::none) {
+    raise_error(cx, form.error, form.error_column);
     return false;
   }
   NumericTarget t;
-  t.letter = f - 64;
-  t.name_end = 2;
-  if (at(line, 2) == '[') {
-    if (at(line, 3) == ']') {
-      t.kind = -1;
-      t.name_end = 4;
-    } else if (at(line, 3) == ',') {
-      if (at(line, 4) != ']') {
-        raise_error(cx, err::syntax, 4);
-        return false;
-      }
-      t.kind = -2;
-      t.name_end = 5;
-    } else {
-      cx.sh.error_column = 3;
-      IndexResult ix = parse_index(cx, line, 3);
+  t.letter = form.letter;
+  t.kind = form.kind;
+  t.name_end = form.name_end;
+  if (t.kind > 0) {
+    cx.sh.error_column = kTargetIndexColumn;
+    t.i = evaluate_simple(cx, form.index.first);
+    if (report_if_error(cx)) return false;
+    if (t.kind == 2) {
+      t.j = evaluate_simple(cx, form.index.second);
       if (report_if_error(cx)) return false;
-      t.kind = ix.kind;
-      t.i = ix.first;
-      t.j = ix.second;
-      t.name_end = ix.after;
     }
   }
   if (t.name_end > len) {
@@ -283,29 +273,16 @@ int division_mode_line(std::string_view line) {
 }
 
 void store_numeric_result(Context& cx, const NumericTarget& t, float v) {
-  // A missing array is reported at the bracket that closed its index.
-  const int bracket = int(t.name_end) - 1;
-  switch (t.kind) {
-    case 0: cx.mem.var[size_t(t.letter)] = v; return;
-    case 1: {
-      ArrayGroup1D& g = cx.mem.a1;
-      int slot = g.slot[size_t(t.letter)];
-      if (slot == 0) return raise_error(cx, err::no_such_array, bracket);
-      if (!in_range(t.i, 1, float(g.length))) return raise_error(cx, err::bad_value, 3);
-      g.at(slot, int(round_even(t.i))) = v;
-      return;
-    }
-    case 2: {
-      ArrayGroup2D& g = cx.mem.a2;
-      int slot = g.slot[size_t(t.letter)];
-      if (slot == 0) return raise_error(cx, err::no_such_array, bracket);
-      if (!in_range(t.i, 1, float(g.rows))) return raise_error(cx, err::bad_value, 3);
-      if (!in_range(t.j, 1, float(g.cols))) return raise_error(cx, err::bad_value, 5);
-      g.at(slot, int(round_even(t.i)), int(round_even(t.j))) = v;
-      return;
-    }
-    default: raise_error(cx, err::syntax, int(t.name_end));
+  if (t.kind == 0) {
+    cx.mem.var[size_t(t.letter)] = v;
+    return;
   }
+  if (t.kind != 1 && t.kind != 2) return raise_error(cx, err::syntax, int(t.name_end));
+  const TargetCheck c = check_target(cx.mem, t.letter, t.kind, t.i, t.j, t.name_end);
+  if (c.error != err::none) return raise_error(cx, c.error, c.column);
+  const int slot = t.kind == 1 ? cx.mem.a1.slot[size_t(t.letter)] : cx.mem.a2.slot[size_t(t.letter)];
+  if (t.kind == 1) cx.mem.a1.at(slot, int(round_even(t.i))) = v;
+  else cx.mem.a2.at(slot, int(round_even(t.i)), int(round_even(t.j))) = v;
 }
 
 void take_polled_key(Context& cx, Key k) {
@@ -333,24 +310,21 @@ bool execute_line_unpolled(Context& cx) {
   size_t lead = line.find_first_not_of(' ');
   if (lead == std::string::npos) lead = line.size();
   line.erase(0, lead);
-  sh.indent_count = int(lead);
-  sh.stop_message.clear();
+  start_line(sh, int(lead));
 
   // A typed line of blanks has no first character: it is no form at all.
   const char f = ascii_upper(at(line, 1));
   if (f == '!' || f == '@') return false;
 
-  sh.fill_index = sh.fill_row = sh.fill_col = 0;
-  sh.error_number = err::none;
   // Every error sets its own column. A fault raised where nothing set one
   // must not report a column left over from the previous line, nor column 0,
   // which would end the program instead of opening the editor at the line.
-  sh.error_column = 1;
+  start_work(sh, 1);
   if (f == '$') {
     dollar_line(cx);
     return false;
   }
-  if (f >= 'A' && f <= 'Z') return letter_line(cx, f);
+  if (f >= 'A' && f <= 'Z') return letter_line(cx);
   raise_error(cx, err::syntax, 1);
   return false;
 }

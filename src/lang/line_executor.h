@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/context.h"
+#include "lang/errors.h"
 
 namespace torva {
 
@@ -31,6 +32,20 @@ size_t append_string_item(Context& cx, std::string& acc, size_t pos);
 // the position before the first argument minus one. Returns the next item
 // position (")" + 2), or 0 after an error.
 size_t parse_two_arguments(Context& cx, size_t column, float& a, float& b);
+
+// What every executed line sets before its own work: its indent and an
+// empty stop message (comments and labels too), then, for the lines that
+// do work, no fill, no error and the error column to start from.
+inline void start_line(Shared& sh, int indent) {
+  sh.indent_count = indent;
+  if (!sh.stop_message.empty()) [[unlikely]]
+    sh.stop_message.clear();
+}
+inline void start_work(Shared& sh, int column) {
+  sh.fill_index = sh.fill_row = sh.fill_col = 0;
+  sh.error_number = err::none;
+  sh.error_column = column;
+}
 
 // The division mode a line sets: exactly "!nul" 0, "!one" 1, "!err" -1;
 // kNoDivisionMode for any other line.

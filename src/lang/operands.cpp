@@ -5,6 +5,7 @@
 #include "core/context.h"
 #include "lang/error_report.h"
 #include "lang/expression.h"
+#include "lang/jump_line.h"
 #include "lang/line_scan.h"
 #include "lang/numbers.h"
 #include "lang/storage.h"
@@ -19,7 +20,8 @@ char column_char(const Context& cx, size_t column) {
 size_t line_length(const Context& cx) { return cx.sh.line.size(); }
 
 bool take_trailing_backslash(Context& cx) {
-  if (cx.sh.line.empty() || cx.sh.line.back() != '\\') return false;
+  std::string_view line = cx.sh.line;
+  if (!strip_offset_mark(line)) return false;
   cx.sh.line.pop_back();
   return true;
 }
@@ -142,15 +144,17 @@ bool read_file_operand(Context& cx, std::string& name) {
 
 bool read_bracketed_element(Context& cx, int letter, size_t open, float& value, size_t& close) {
   const std::string& line = cx.sh.line;
-  close = column_char(cx, open) == '[' ? find_from(line, ']', open + 1) : 0;
-  if (close == 0) {
+  const IndexForm index = split_index(line, open + 1, open + 1);
+  if (column_char(cx, open) != '[' || !index.closed) {
+    close = 0;
     raise_error(cx, err::syntax, int(open));
     return false;
   }
+  close = index.after - 1;
   // Index errors point into the bracket, as in an expression.
   cx.sh.error_number = err::none;
   cx.sh.error_column = int(open);
-  value = read_array_element(cx, letter, std::string_view(line).substr(open, close - open - 1));
+  value = read_array_element(cx, letter, index);
   if (cx.sh.error_number != 0) {
     report_error(cx);
     return false;

@@ -7,9 +7,12 @@
 #include "lang/errors.h"
 #include "lang/esli_form.h"
 #include "lang/expression_scan.h"
+#include "lang/jump_line.h"
 #include "lang/keywords.h"
 #include "lang/line_executor.h"
 #include "lang/line_scan.h"
+#include "lang/string_item_form.h"
+#include "lang/target_form.h"
 #include "pc/cp866.h"
 
 namespace torva {
@@ -18,16 +21,21 @@ namespace {
 
 using Step = PrescannedExpression::Step;
 
-constexpr int kMaxNesting = 20;  // well inside the scanner's 100 frames
-constexpr int kMaxStack = 32;    // values the stack program may hold at once
+constexpr int kMaxNesting = 20;            // well inside the scanner's 100 frames
+constexpr int kMaxStack = 32;              // values the stack program may hold at once
+constexpr size_t kMaxPlannedLine = 60000;  // columns of the steps are 16 bits
 
 // Recursive descent over well-formed text: an operand and an operator in
 // turn, a sign only at the start or after "(", blanks only between tokens.
+// It writes the checked program; every step that can fail gets the column
+// where the character scanner meets the failure: an operator is applied at
+// the next operator, ")" or the end that follows its right operand, a
+// function at its ")".
 class Compiler {
  public:
-  Compiler(std::string_view text, bool simple, PrescannedExpression& out)
-      : t_(text), simple_(simple), out_(out) {
-    out_.ops.clear();
+  Compiler(std::string_view text, bool simple, int base, int fault_col, PrescannedExpression& out)
+      : t_(text), simple_(simple), base_(base), fault_col_(fault_col), out_(out) {
+    out_.checked.clear();
   }
 
   bool run(size_t start) {
@@ -40,6 +48,7 @@ class Compiler {
  private:
   std::string_view t_;
   bool simple_;
+  int base_, fault_col_;
   PrescannedExpression& out_;
   size_t p_ = 0;
   int nesting_ = 0, depth_ = 0, max_depth_ = 0;
@@ -48,8 +57,21 @@ class Compiler {
   void blanks() {
     while (p_ < t_.size() && t_[p_] == ' ') ++p_;
   }
-  void emit(Step s, char op = 0, int arg = 0, float k = 0, bool strict = false) {
-    out_.ops.push_back({s, op, uint8_t(arg), strict || simple_, k});
+  // Column of 0-based position i (the end marker past the text).
+  int column(size_t i) const { return int(i) + 1 + base_; }
+  // Column where the scanner applies an operator whose right operand ends here.
+  int trigger() const {
+    size_t i = p_;
+    while (i < t_.size() && t_[i] == ' ') ++i;
+    return column(i);
+  }
+  void emit(Step s, char op = 0, int arg = 0, float k = 0, int col = 0, int fault_col = 0) {
+    if (!fault_col) fault_col = fault_col_ ? fault_col_ : col;
+    put({{s, op, uint8_t(arg), simple_, k}, uint16_t(col), uint16_t(fault_col)});
+  }
+  void put(const PrescannedExpression::CheckedOp& c) {
+    out_.checked.push_back(c);
+    const Step s = c.op.step;
     if (s == Step::kNumber || s == Step::kVariable || s == Step::kLine) ++depth_;
     else if (s == Step::kOperator || s == Step::kElement2) --depth_;
     if (depth_ > max_depth_) max_depth_ = depth_;
@@ -63,7 +85,7 @@ class Compiler {
       ++p_;
       emit(Step::kNumber, 0, 0, 0);
       if (!product()) return false;
-      emit(Step::kOperator, sign);
+      emit(Step::kOperator, sign, 0, 0, trigger());
     } else if (!product()) {
       return false;
     }
@@ -73,7 +95,7 @@ class Compiler {
       if (op != '+' && op != '-') return true;
       ++p_;
       if (!product()) return false;
-      emit(Step::kOperator, op);
+      emit(Step::kOperator, op, 0, 0, trigger());
     }
   }
 
@@ -85,7 +107,7 @@ class Compiler {
       if (op != '*' && op != '/') return true;
       ++p_;
       if (!power()) return false;
-      emit(Step::kOperator, op);
+      emit(Step::kOperator, op, 0, 0, trigger());
     }
   }
 
@@ -97,7 +119,7 @@ class Compiler {
       if (peek() != '^') return true;
       ++p_;
       if (!operand()) return false;
-      emit(Step::kOperator, '^');
+      emit(Step::kOperator, '^', 0, 0, trigger());
     }
   }
 
@@ -129,9 +151,7 @@ class Compiler {
     }
     if (c == '&') {
       if (p_ + 4 >= t_.size()) return false;
-      char name[4];
-      for (int k = 0; k < 4; ++k) name[k] = ascii_upper(t_[p_ + 1 + size_t(k)]);
-      if (int f = arithmetic::function_number(arithmetic::pack_name(name))) {
+      if (int f = arithmetic::function_number(arithmetic::function_name(&t_[p_ + 1]))) {
         p_ += 5;
         return group(f);
       }
@@ -146,35 +166,42 @@ class Compiler {
     if (!sum()) return false;
     blanks();
     if (peek() != ')') return false;
+    const int close = column(p_);
     ++p_;
     --nesting_;
-    if (function) emit(Step::kFunction, 0, function);
+    if (function) emit(Step::kFunction, 0, function, 0, close);
     return true;
   }
 
-  // X[i] or X[r,c]; the index texts are simple expressions.
+  // X[i] or X[r,c]; the index texts are simple expressions. The array is
+  // looked for before the index is read (at the letter), an index outside
+  // is reported at the last character of its text, a fault inside at "[".
   bool element(int letter) {
-    size_t close = t_.find(']', p_ + 1);
-    if (close == std::string_view::npos) return false;
-    std::string_view inner = t_.substr(p_ + 1, close - p_ - 1);
-    size_t comma = inner.find(',');
-    if (comma == std::string_view::npos) {
-      if (!index(inner)) return false;
-      emit(Step::kElement1, 0, letter);
+    const IndexForm f = split_index(t_, p_ + 2, p_ + 2);
+    if (!f.closed) return false;
+    const int open = column(p_), letter_col = open - 1;
+    if (f.kind == 1) {
+      emit(Step::kCheck1, 0, letter, 0, letter_col);
+      if (!index(f.first, open, open)) return false;
+      emit(Step::kElement1, 0, letter, 0, open + int(f.first.size()), open);
     } else {
-      if (!index(inner.substr(0, comma)) || !index(inner.substr(comma + 1))) return false;
-      emit(Step::kElement2, 0, letter);
+      const int comma = open + int(f.first.size()) + 1;
+      emit(Step::kCheck2, 0, letter, 0, letter_col);
+      if (!index(f.first, open, open)) return false;
+      emit(Step::kCheckRow, 0, letter, 0, comma - 1);
+      if (!index(f.second, comma, open)) return false;
+      emit(Step::kElement2, 0, letter, 0, comma + int(f.second.size()), open);
     }
-    p_ = close + 1;
+    p_ = f.after - 1;
     return true;
   }
 
   // An index's program, spliced into this one.
-  bool index(std::string_view text) {
+  bool index(std::string_view text, int base, int fault_col) {
     PrescannedExpression sub;
-    if (!prescan_expression(text, 0, true, sub)) return false;
+    if (!prescan_expression(text, 0, true, sub, base, fault_col)) return false;
     int d = depth_;
-    for (const PrescannedExpression::Op& op : sub.ops) emit(op.step, op.op, op.arg, op.k, op.strict);
+    for (const PrescannedExpression::CheckedOp& c : sub.checked) put(c);
     return depth_ == d + 1;
   }
 };
@@ -184,89 +211,94 @@ class Compiler {
 bool is_letter(char c) { return c >= 'A' && c <= 'Z'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-using line_scan::find_from;
-
 // The expression of 1-based columns from..to of the line.
 bool span(std::string_view line, size_t from, size_t to, PrescannedExpression& out) {
   if (to < from || to > line.size()) return false;
   return prescan_expression(line.substr(0, to), from - 1, false, out);
 }
 
+// A command line whose error is decided before anything is evaluated.
+bool command_error(LinePlan& p, int number, size_t column) {
+  p.kind = LinePlan::Kind::kError;
+  p.error_number = number;
+  p.error_column = int(column);
+  return true;
+}
+
 // X=e, X[i]=e and X[i,j]=e; `line` as it stands before upper-casing.
 bool assignment(std::string_view line, LinePlan& p) {
-  p.letter = ascii_upper(line[0]) - 64;
-  size_t name_end = 2;
-  if (line[1] == '[') {
-    size_t close = line.find(']', 2);
-    if (close == std::string_view::npos) return false;
-    std::string_view inner = line.substr(2, close - 2);
-    if (inner.empty() || inner == ",") return false;  // the fills
-    size_t comma = inner.find(',');
-    if (comma == std::string_view::npos) {
-      p.target_kind = 1;
-      if (!prescan_expression(inner, 0, true, p.index1)) return false;
-    } else {
-      p.target_kind = 2;
-      if (!prescan_expression(inner.substr(0, comma), 0, true, p.index1) ||
-          !prescan_expression(inner.substr(comma + 1), 0, true, p.index2))
-        return false;
-    }
-    name_end = close + 2;
+  const TargetForm t = split_target(line);
+  if (t.error != err::none || t.kind < 0) return false;  // the fills and the malformed: from the text
+  p.letter = t.letter;
+  p.target_kind = t.kind;
+  if (t.kind > 0) {
+    // The evaluator of an index counts from one past "[" on, and the second
+    // index's count goes on from the first's end.
+    const int first = kTargetIndexColumn, second = first + int(t.index.first.size()) + 1;
+    if (!prescan_expression(t.index.first, 0, true, p.index1, first)) return false;
+    if (t.kind == 2 && !prescan_expression(t.index.second, 0, true, p.index2, second)) return false;
   }
-  if (name_end > line.size() || line[name_end - 1] != '=') return false;
+  if (t.name_end > line.size() || line[t.name_end - 1] != '=') return false;
+  p.name_end = int(t.name_end);
   std::string upper(line);
   for (char& c : upper) c = ascii_upper(c);
-  if (!prescan_expression(upper, name_end, false, p.value)) return false;
+  if (!prescan_expression(upper, t.name_end, false, p.value)) return false;
   p.final_column = int(line.size()) + 1;
   p.kind = LinePlan::Kind::kAssignment;
   return true;
 }
 
-bool label_target(Context& cx, std::string_view line, size_t s, LinePlan& p) {
-  p.label = true;
-  p.offset = false;
-  int found = find_label(cx, line.substr(s - 1));
-  if (found <= 0) return false;  // missing or repeated: the text path reports it
-  p.label_value = found;
-  return true;
-}
-
+// A jump target at column s: a label (its error decided here) or a
+// line-number expression. False for an expression the pre-scan refuses.
 bool jump_target(Context& cx, std::string_view line, size_t s, LinePlan& p) {
-  if (s <= line.size() && line[s - 1] == '@') return label_target(cx, line, s, p);
+  p.line_end = int(line.size());
+  if (names_label(line, s)) {
+    p.label = true;
+    p.offset = false;
+    const LabelTarget t = label_target(cx, line, s);
+    if (t.error != err::none) return command_error(p, t.error, s);
+    p.label_value = t.value;
+    return true;
+  }
   p.label = false;
   return span(line, s, line.size(), p.target);
 }
 
 bool esli(Context& cx, std::string_view line, LinePlan& p) {
-  p.offset = !line.empty() && line.back() == '\\';
-  if (p.offset) line.remove_suffix(1);
+  p.offset = strip_offset_mark(line);
   const EsliForm f = split_esli(line);
-  if (f.error != err::none) return false;
+  if (f.error != err::none) return command_error(p, f.error, size_t(f.error_column));
   p.shape = f.shape;
+  p.o1 = line[f.op_col - 1];
+  p.o2 = f.op_col < line.size() ? line[f.op_col] : '\0';
+  // The label is looked up before the operator is checked.
+  const bool label = names_label(line, f.target);
+  if (label) {
+    if (!jump_target(cx, line, f.target, p)) return false;
+    if (p.kind == LinePlan::Kind::kError) return true;
+  }
+  if (!esli_operator_valid(p.shape, p.o1, p.o2)) return command_error(p, err::syntax, f.op_col);
+  p.holds_when = esli_holds_bits(p.o1, p.o2);
+  if (!label && !jump_target(cx, line, f.target, p)) return false;
   if (f.shape == EsliShape::kString) {
     p.first_var = f.first_var;
     p.second_var = f.second_var;
     p.literal = std::string(f.literal);
+    p.final_column = p.label ? 1 : int(line.size()) + 1;
   } else {
     if (!span(line, f.x.from, f.x.to, p.x) || !span(line, f.lo.from, f.lo.to, p.lo)) return false;
     if (f.shape != EsliShape::kSimple && !span(line, f.hi.from, f.hi.to, p.hi)) return false;
     p.final_column = int(f.end);
   }
-  p.o1 = line[f.op_col - 1];
-  p.o2 = f.op_col < line.size() ? line[f.op_col] : '\0';
-  if (!esli_operator_valid(p.shape, p.o1, p.o2)) return false;
-  p.holds_when = esli_holds_bits(p.o1, p.o2);
-  if (!jump_target(cx, line, f.target, p)) return false;
-  if (p.shape == EsliShape::kString) p.final_column = p.label ? 1 : int(line.size()) + 1;
   p.kind = LinePlan::Kind::kEsli;
   return true;
 }
 
 bool go_to(Context& cx, std::string_view line, LinePlan& p) {
-  p.offset = !line.empty() && line.back() == '\\';
-  if (p.offset) line.remove_suffix(1);
-  if (line.size() <= 5) return false;
-  if (!jump_target(cx, line, 6, p)) return false;
+  p.offset = strip_offset_mark(line);
+  if (line.size() <= kGotoTarget - 1) return command_error(p, err::syntax, kGotoTarget - 1);
+  if (!jump_target(cx, line, kGotoTarget, p)) return false;
+  if (p.kind == LinePlan::Kind::kError) return true;
   p.final_column = p.label ? 1 : int(line.size()) + 1;
   p.kind = LinePlan::Kind::kGoto;
   return true;
@@ -275,32 +307,34 @@ bool go_to(Context& cx, std::string_view line, LinePlan& p) {
 // $d=items: string variables, 'literals' and numeric variables, each
 // followed by one separator.
 bool string_assignment(std::string_view line, LinePlan& p) {
+  using Item = LinePlan::Item;
+  using ItemKind = StringItemForm::Kind;
   if (line.size() < 4 || !is_digit(line[1]) || line[2] != '=') return false;
   p.dest = line[1] - '0';
-  size_t pos = 4, last = 4;
+  size_t pos = 4, last = 4, numbers = 0;
   while (pos <= line.size()) {
-    char c = line[pos - 1];
+    const StringItemForm f = split_string_item(line, pos);
+    if (f.error != err::none) return false;
     last = pos;
-    if (c == '$') {
-      if (pos >= line.size() || !is_digit(line[pos])) return false;
-      p.items.push_back({LinePlan::Item::Kind::kVariable, line[pos] - '0', {}});
-      last = pos + 1;
-      pos += 3;
-    } else if (c == '\'') {
-      size_t close = pos < line.size() ? find_from(line, "'", pos + 1) : 0;
-      if (close == 0) return false;
-      p.items.push_back({LinePlan::Item::Kind::kLiteral, 0, std::string(line.substr(pos, close - pos - 1))});
-      pos = close + 2;
-    } else if (is_letter(c)) {
-      p.items.push_back({LinePlan::Item::Kind::kNumber, c - 64, {}});
-      pos += 2;
-    } else {
-      return false;
+    switch (f.kind) {
+      case ItemKind::kReference:
+        if (!is_digit(line[pos])) return false;  // a text-table line: from the text
+        last = pos + 1;
+        p.items.push_back({Item::Kind::kVariable, line[pos] - '0', {}, int(last)});
+        break;
+      case ItemKind::kLiteral:
+        p.items.push_back({Item::Kind::kLiteral, 0, std::string(f.literal), int(pos)});
+        break;
+      case ItemKind::kNumber:
+        if (++numbers > LinePlan::kMaxNumberItems) return false;
+        p.items.push_back({Item::Kind::kNumber, line[pos - 1] - 64, {}, int(pos)});
+        break;
+      case ItemKind::kPercent: return false;
     }
+    pos = f.next;
   }
   p.final_column = int(last);
   p.kind = LinePlan::Kind::kString;
-  using Item = LinePlan::Item;
   p.appends = p.items.size() > 1 && p.items[0].kind == Item::Kind::kVariable && p.items[0].arg == p.dest;
   for (size_t k = 1; p.appends && k < p.items.size(); ++k) {
     p.appends = p.items[k].kind == Item::Kind::kLiteral;
@@ -392,11 +426,16 @@ void name_basic_operators(std::vector<PrescannedExpression::Op>& ops) {
 
 }  // namespace
 
-bool prescan_expression(std::string_view text, size_t start, bool simple, PrescannedExpression& out) {
+bool prescan_expression(std::string_view text, size_t start, bool simple, PrescannedExpression& out, int base,
+                        int fault_col) {
   if (start >= text.size()) return false;
   if (text.find('=', start) != std::string_view::npos) return false;
-  Compiler c(text, simple, out);
+  Compiler c(text, simple, base, fault_col, out);
   if (!c.run(start)) return false;
+  out.ops.clear();
+  for (const PrescannedExpression::CheckedOp& c : out.checked)
+    if (c.op.step != Step::kCheck1 && c.op.step != Step::kCheck2 && c.op.step != Step::kCheckRow)
+      out.ops.push_back(c.op);
   using Shape = PrescannedExpression::Shape;
   auto plain = [](const PrescannedExpression::Op& op) {
     return op.step == Step::kNumber || op.step == Step::kVariable;
@@ -475,6 +514,10 @@ LinePlan build_line_plan(Context& cx, std::string_view stored) {
     return p;
   }
   std::string_view line = stored.substr(0, last + 1);
+  if (line.size() > kMaxPlannedLine) {  // its columns would not fit the steps
+    p.kind = LinePlan::Kind::kText;
+    return p;
+  }
   if (line[0] == '!') p.division_mode = division_mode_line(line);
   size_t lead = line.find_first_not_of(' ');
   p.indent = int(lead);

@@ -1,8 +1,9 @@
 // The pre-scanned form of a program line: built from the line's text alone
 // the first time it runs, kept until the program store changes, and run
-// directly. Only the common, well-formed shapes get one; any other line, and
-// any line whose run meets an error or a fault, runs from its text, so every
-// report stays the text path's own.
+// directly. Only the common, well-formed shapes get one; any other line runs
+// from its text. A planned line that meets an error or a fault is reported
+// from its plan, which keeps for every step that can fail the error or
+// fault and the column the text path gives it.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -45,6 +46,11 @@ struct PrescannedExpression {
     kAddFunctionOf,
     kSubtractFunctionOf,
     kMultiplyFunctionOf,
+    // Only in `checked`: the text path looks for the array before it reads
+    // an index, and checks a row before it reads the column.
+    kCheck1,    // arg has a 1-D array
+    kCheck2,    // arg has a 2-D array
+    kCheckRow,  // the top is a row of arg's 2-D array
   };
   struct Op {
     Step step;
@@ -52,6 +58,13 @@ struct PrescannedExpression {
     uint8_t arg = 0;
     bool strict = false;  // from an index text: "/" by 0 is an error in every division mode
     float k = 0;
+  };
+  // A step of the checked program, with where the text path reports its
+  // error, and its fault (which differs inside an index of an expression:
+  // there a fault points at "[").
+  struct CheckedOp {
+    Op op;
+    uint16_t col = 0, fault_col = 0;
   };
   // The commonest shapes run without the stack: one operand; two joined by
   // "+", "-" or "*"; three joined by two of them, as a op (b op2 c) or as
@@ -61,6 +74,10 @@ struct PrescannedExpression {
   Op first, second, third;  // the operands of those shapes
   char op = 0, op2 = 0;     // their operators
   std::vector<Op> ops;
+  // The same program before it was made fast, with the array checks: what a
+  // failed run of `ops` runs again to learn which step failed, and so the
+  // error and its column.
+  std::vector<CheckedOp> checked;
 };
 
 struct LinePlan {
@@ -73,6 +90,7 @@ struct LinePlan {
     kEsli,
     kGoto,
     kString,  // $d=items of string variables, literals and numbers
+    kError,   // a command whose error its text and the labels decide
   };
   Kind kind = Kind::kUnbuilt;
   // How the run loop carries the line out without a call; kOther goes
@@ -94,9 +112,13 @@ struct LinePlan {
   int final_column = 0;    // the error column the text path leaves on success
   int division_mode = -2;  // set by a comment line; -2 (kNoDivisionMode) none
 
+  // kError.
+  int error_number = 0, error_column = 0;
+
   // Assignment.
   int letter = 0;
   int target_kind = 0;  // 0 variable, 1 X[i], 2 X[i,j]
+  int name_end = 2;     // column of "="
   PrescannedExpression index1, index2, value;
 
   // esli and goto.
@@ -111,13 +133,17 @@ struct LinePlan {
   bool offset = false;
   int label_value = 0;          // target value of a label jump
   PrescannedExpression target;  // line-number expression otherwise
+  int line_end = 0;             // column of a target outside the program: the line's length
 
   // String assignment.
   struct Item {
     enum class Kind : uint8_t { kVariable, kLiteral, kNumber } kind;
     int arg = 0;
     std::string text;
+    int col = 0;  // the error column while it is appended
   };
+  // The numbers of one line are written once each, into a fixed room.
+  static constexpr size_t kMaxNumberItems = 8;
   int dest = 0;
   std::vector<Item> items;
   bool appends = false;  // $d=$d 'text' ...: only literals after $d itself
@@ -130,6 +156,10 @@ LinePlan build_line_plan(Context& cx, std::string_view stored);
 
 // Compiles the text from 0-based position `start` to its end; false when
 // the text is no shape the pre-scan covers (then nothing is promised).
-bool prescan_expression(std::string_view text, size_t start, bool simple, PrescannedExpression& out);
+// `base` is added to a position's 1-based column for the columns of the
+// steps (the index texts of a target count from where their evaluator
+// starts); a non-zero `fault_col` is the column of every fault.
+bool prescan_expression(std::string_view text, size_t start, bool simple, PrescannedExpression& out,
+                        int base = 0, int fault_col = 0);
 
 }  // namespace torva

@@ -1,21 +1,25 @@
 // The pre-scanned forms at work. Everything is computed into locals first;
 // the shared state is written only once nothing can fail any more, so a
-// line that must run from its text finds the state as it was.
+// line that fails is reported from its plan with the state as it was.
 #include "lang/prescanned_run.h"
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "core/context.h"
 #include "lang/arithmetic.h"
+#include "lang/error_report.h"
 #include "lang/errors.h"
 #include "lang/esli_form.h"
 #include "lang/jump_line.h"
+#include "lang/keywords.h"
 #include "lang/line_executor.h"
 #include "lang/line_scan.h"
 #include "lang/memory.h"
 #include "lang/numbers.h"
 #include "lang/stored_line.h"
+#include "lang/target_form.h"
 #include "lang/watch.h"
 #include "pc/fault.h"
 
@@ -64,95 +68,148 @@ inline bool other_operator(const PrescannedExpression::Op& op, float a, float b,
   return arithmetic::apply_operator(op.op, a, b, op.strict ? -1 : mode, r) == 0;
 }
 
+inline const PrescannedExpression::Op& op_of(const PrescannedExpression::Op& op) { return op; }
+inline const PrescannedExpression::Op& op_of(const PrescannedExpression::CheckedOp& c) { return c.op; }
+
+// How a planned line fails: the error or fault the text path meets first
+// and the column it reports.
+struct PlanFailure {
+  bool fault = false;
+  int number = err::none;  // the error number, or the fault code
+  int column = 0;
+};
+
 // The general shape: the stack program, kept apart so that the common
 // shapes need no stack frame. The top of the stack is kept in `top`, the
-// entries below it in `below`.
-[[gnu::noinline]] bool evaluate_stack(Context& cx, const PrescannedExpression& e, float& out) try {
+// entries below it in `below`. Run on the checked program with `why`, it
+// says which step failed and how.
+// (The run of the checked program is a build of its own, so that the
+// ordinary run keeps no note of the step it is at.)
+
+template <class Item>
+[[gnu::noinline]] bool evaluate_stack(Context& cx, const std::vector<Item>& ops, float& out,
+                                      PlanFailure* why) {
+  using Op = PrescannedExpression::Op;
+  constexpr bool kExplain = std::is_same_v<Item, PrescannedExpression::CheckedOp>;
   float below[36];
   float top = 0;
   int n = 0;
   const float* const var = cx.mem.var.data();
   const int mode = cx.sh.division_mode;
   const bool degrees = cx.sh.angle_mode != 0;
+  const Item* at = nullptr;
   auto push = [&](float v) {
     below[n++] = top;
     top = v;
   };
-  auto with = [&](const PrescannedExpression::Op& op) { return op.arg ? var[op.arg] : op.k; };
-  for (const PrescannedExpression::Op& op : e.ops) {
-    switch (op.step) {
-      case Step::kNumber: push(op.k); break;
-      case Step::kVariable: push(var[op.arg]); break;
-      case Step::kLine: push(float(cx.sh.executing_line)); break;
-      case Step::kElement1: {
-        const float* v = element1(cx.mem.a1, op.arg, top);
-        if (!v) return false;
-        top = *v;
-        break;
+  auto with = [&](const Op& op) { return op.arg ? var[op.arg] : op.k; };
+  // In the explaining run `at` is the step at work.
+  auto error = [&](const Op&, int number) {
+    if constexpr (kExplain) *why = {false, number, at->col};
+    return false;
+  };
+  auto fault = [&](const Op&, int code) {
+    if constexpr (kExplain) *why = {true, code, at->fault_col};
+    return false;
+  };
+  // An element that cannot be read: outside the array (the array itself was
+  // looked for first), or storage out of step with its sizes.
+  auto no_element = [&](const Op& op, bool inside) {
+    return inside ? fault(op, fault::kInternal) : error(op, err::bad_array_sizes);
+  };
+  auto basic = [&](const Op& op, char o, float left, float right) {
+    return basic_operator(o, left, right, top) || fault(op, fault::kOverflow);
+  };
+  try {
+    for (const Item& item : ops) {
+      const Op& op = op_of(item);
+      if constexpr (kExplain) at = &item;
+      switch (op.step) {
+        case Step::kNumber: push(op.k); break;
+        case Step::kVariable: push(var[op.arg]); break;
+        case Step::kLine: push(float(cx.sh.executing_line)); break;
+        case Step::kElement1: {
+          const float* v = element1(cx.mem.a1, op.arg, top);
+          if (!v) return no_element(op, top >= 1 && top <= float(cx.mem.a1.length));
+          top = *v;
+          break;
+        }
+        case Step::kElementOf: {
+          const float* v = element1(cx.mem.a1, op.arg, op.op ? var[size_t(op.op)] : op.k);
+          if (!v) return false;
+          push(*v);
+          break;
+        }
+        case Step::kElement2: {
+          const float r = below[--n];
+          const float* v = element2(cx.mem.a2, op.arg, r, top);
+          if (!v) return no_element(op, top >= 1 && top <= float(cx.mem.a2.cols));
+          top = *v;
+          break;
+        }
+        case Step::kCheck1:
+          if (cx.mem.a1.slot[op.arg] == 0) return error(op, err::no_such_array);
+          break;
+        case Step::kCheck2:
+          if (cx.mem.a2.slot[op.arg] == 0) return error(op, err::no_such_array);
+          break;
+        case Step::kCheckRow:
+          if (top < 1 || top > float(cx.mem.a2.rows)) return error(op, err::bad_array_sizes);
+          break;
+        case Step::kAdd:
+          if (!basic(op, '+', below[--n], top)) return false;
+          break;
+        case Step::kSubtract:
+          if (!basic(op, '-', below[--n], top)) return false;
+          break;
+        case Step::kMultiply:
+          if (!basic(op, '*', below[--n], top)) return false;
+          break;
+        case Step::kOperator:
+          if (int e = arithmetic::apply_operator(op.op, below[--n], top, op.strict ? -1 : mode, top))
+            return error(op, e);
+          break;
+        case Step::kAddWith:
+          if (!basic(op, '+', top, with(op))) return false;
+          break;
+        case Step::kSubtractWith:
+          if (!basic(op, '-', top, with(op))) return false;
+          break;
+        case Step::kMultiplyWith:
+          if (!basic(op, '*', top, with(op))) return false;
+          break;
+        case Step::kOperatorWith:
+          if (!other_operator(op, top, with(op), mode, top)) return false;
+          break;
+        case Step::kFunction:
+          if (int e = arithmetic::apply_function(op.arg, top, degrees, top)) return error(op, e);
+          break;
+        case Step::kFunctionOf: {
+          float v;
+          if (arithmetic::apply_function(op.op, with(op), degrees, v)) return false;
+          push(v);
+          break;
+        }
+        case Step::kAddFunctionOf:
+        case Step::kSubtractFunctionOf:
+        case Step::kMultiplyFunctionOf: {
+          float v;
+          if (arithmetic::apply_function(op.op, with(op), degrees, v)) return false;
+          const char o = op.step == Step::kAddFunctionOf        ? '+'
+                         : op.step == Step::kSubtractFunctionOf ? '-'
+                                                                : '*';
+          if (!basic_operator(o, top, v, top)) return false;
+          break;
+        }
+        default: __builtin_unreachable();  // every step has its case: no range check
       }
-      case Step::kElementOf: {
-        const float* v = element1(cx.mem.a1, op.arg, op.op ? var[size_t(op.op)] : op.k);
-        if (!v) return false;
-        push(*v);
-        break;
-      }
-      case Step::kElement2: {
-        const float* v = element2(cx.mem.a2, op.arg, below[--n], top);
-        if (!v) return false;
-        top = *v;
-        break;
-      }
-      case Step::kAdd:
-        if (!basic_operator('+', below[--n], top, top)) return false;
-        break;
-      case Step::kSubtract:
-        if (!basic_operator('-', below[--n], top, top)) return false;
-        break;
-      case Step::kMultiply:
-        if (!basic_operator('*', below[--n], top, top)) return false;
-        break;
-      case Step::kOperator:
-        if (!other_operator(op, below[--n], top, mode, top)) return false;
-        break;
-      case Step::kAddWith:
-        if (!basic_operator('+', top, with(op), top)) return false;
-        break;
-      case Step::kSubtractWith:
-        if (!basic_operator('-', top, with(op), top)) return false;
-        break;
-      case Step::kMultiplyWith:
-        if (!basic_operator('*', top, with(op), top)) return false;
-        break;
-      case Step::kOperatorWith:
-        if (!other_operator(op, top, with(op), mode, top)) return false;
-        break;
-      case Step::kFunction:
-        if (arithmetic::apply_function(op.arg, top, degrees, top)) return false;
-        break;
-      case Step::kFunctionOf: {
-        float v;
-        if (arithmetic::apply_function(op.op, with(op), degrees, v)) return false;
-        push(v);
-        break;
-      }
-      case Step::kAddFunctionOf:
-      case Step::kSubtractFunctionOf:
-      case Step::kMultiplyFunctionOf: {
-        float v;
-        if (arithmetic::apply_function(op.op, with(op), degrees, v)) return false;
-        const char o = op.step == Step::kAddFunctionOf        ? '+'
-                       : op.step == Step::kSubtractFunctionOf ? '-'
-                                                              : '*';
-        if (!basic_operator(o, top, v, top)) return false;
-        break;
-      }
-      default: __builtin_unreachable();  // every step has its case: no range check
     }
+  } catch (const Fault& f) {
+    if constexpr (kExplain) return fault(op_of(*at), f.code);  // an overflow, or zero to a negative power
+    return false;
   }
   out = top;
   return true;
-} catch (const Fault&) {
-  return false;  // an overflow or zero to a negative power: the text path raises it
 }
 
 [[gnu::always_inline]] inline bool evaluate(Context& cx, const PrescannedExpression& e, float& out) {
@@ -173,7 +230,7 @@ inline bool other_operator(const PrescannedExpression::Op& op, float a, float b,
     case Shape::kLeftPair:
       return basic_operator(e.op, operand(cx, e.first), operand(cx, e.second), t) &&
              basic_operator(e.op2, t, operand(cx, e.third), out);
-    default: return evaluate_stack(cx, e, out);
+    default: return evaluate_stack(cx, e.ops, out, nullptr);
   }
 }
 
@@ -189,19 +246,95 @@ inline bool other_operator(const PrescannedExpression::Op& op, float a, float b,
 }
 
 // What every executed line sets before its own work.
-void begin_line(Shared& sh, const LinePlan& p) {
-  sh.indent_count = p.indent;
-  if (!sh.stop_message.empty()) [[unlikely]]
-    sh.stop_message.clear();
-  sh.fill_index = sh.fill_row = sh.fill_col = 0;
-  sh.error_number = err::none;
-  sh.error_column = p.final_column;
+inline void begin_line(Shared& sh, const LinePlan& p) {
+  start_line(sh, p.indent);
+  start_work(sh, p.final_column);
+}
+
+// ---- failing lines ----
+// A line whose run failed is run again from its plan, in the text path's
+// order, to find the step that fails first; nothing was written before.
+
+// The value of an expression, or false with why it failed.
+bool checked(Context& cx, const PrescannedExpression& e, float& v, PlanFailure& why) {
+  return evaluate_stack(cx, e.checked, v, &why);
+}
+
+PlanFailure assignment_failure(Context& cx, const LinePlan& p) {
+  PlanFailure why;
+  float i = 0, j = 0, v;
+  if (p.target_kind > 0 && !checked(cx, p.index1, i, why)) return why;
+  if (p.target_kind == 2 && !checked(cx, p.index2, j, why)) return why;
+  if (!checked(cx, p.value, v, why)) return why;
+  if (p.target_kind > 0) {
+    const TargetCheck c = check_target(cx.mem, p.letter, p.target_kind, i, j, size_t(p.name_end));
+    if (c.error != err::none) return {false, c.error, c.column};
+  }
+  return {true, fault::kInternal, p.final_column};  // storage out of step with its sizes
+}
+
+// The jump target's failure, then the operands'; esli and goto.
+PlanFailure jump_failure(Context& cx, const LinePlan& p) {
+  PlanFailure why;
+  if (!p.label) {
+    float v;
+    if (!checked(cx, p.target, v, why)) return why;
+    if (jump_line_before(v, p.offset, cx.sh.current_line) < 0)
+      return {false, err::bad_line_number, p.line_end};
+  }
+  float x;
+  if (p.kind == Kind::kEsli && p.shape != LinePlan::Shape::kString) {
+    if (!checked(cx, p.x, x, why) || !checked(cx, p.lo, x, why)) return why;
+    if (p.shape != LinePlan::Shape::kSimple && !checked(cx, p.hi, x, why)) return why;
+  }
+  return {true, fault::kInternal, p.final_column};  // the fast and the checked programs disagree
+}
+
+// The first item whose text makes the string too long, else the text pool
+// that cannot hold it.
+PlanFailure string_failure(Context& cx, const LinePlan& p) {
+  using Item = LinePlan::Item;
+  size_t total = 0;
+  for (const Item& it : p.items) {
+    switch (it.kind) {
+      case Item::Kind::kVariable: total += cx.mem.str[size_t(it.arg)].size(); break;
+      case Item::Kind::kLiteral: total += it.text.size(); break;
+      case Item::Kind::kNumber: total += number_text(cx.mem.var[size_t(it.arg)]).size(); break;
+    }
+    if (total > line_scan::kMaxString) return {true, fault::kStringTooLong, it.col};
+  }
+  return {true, fault::kOutOfStringSpace, p.final_column};
+}
+
+// Reports the failure with the state the text path leaves: the line's own
+// start, the command's operand cursor, then the error or the fault.
+[[gnu::noinline, gnu::cold]] PlanOutcome report_failure(Context& cx, const LinePlan& p, PlanFailure why) {
+  begin_line(cx.sh, p);
+  if (p.kind == Kind::kEsli || p.kind == Kind::kGoto || p.kind == Kind::kError)
+    cx.sh.operand_cursor = kFirstOperand;
+  if (why.fault) {
+    cx.sh.error_column = why.column;
+    raise_fault(why.number);
+  }
+  raise_error(cx, why.number, why.column);  // returns in command mode only
+  return PlanOutcome::kFailed;
+}
+
+[[gnu::noinline, gnu::cold]] PlanOutcome fail(Context& cx, const LinePlan& p) {
+  switch (p.kind) {
+    case Kind::kAssignment: return report_failure(cx, p, assignment_failure(cx, p));
+    case Kind::kEsli:
+    case Kind::kGoto: return report_failure(cx, p, jump_failure(cx, p));
+    case Kind::kString: return report_failure(cx, p, string_failure(cx, p));
+    default: return report_failure(cx, p, {false, p.error_number, p.error_column});
+  }
 }
 
 // V=e: the commonest line of all.
 [[gnu::always_inline]] inline PlanOutcome variable_assignment(Context& cx, const LinePlan& p) {
   float v;
-  if (!evaluate(cx, p.value, v)) return PlanOutcome::kText;
+  if (!evaluate(cx, p.value, v)) [[unlikely]]
+    return fail(cx, p);
   begin_line(cx.sh, p);
   cx.mem.var[size_t(p.letter)] = v;
   return PlanOutcome::kPoll;
@@ -210,9 +343,11 @@ void begin_line(Shared& sh, const LinePlan& p) {
 // X[i]=e.
 [[gnu::always_inline]] inline PlanOutcome element_assignment(Context& cx, const LinePlan& p) {
   float i, v;
-  if (!evaluate(cx, p.index1, i) || !evaluate(cx, p.value, v)) return PlanOutcome::kText;
+  if (!evaluate(cx, p.index1, i) || !evaluate(cx, p.value, v)) [[unlikely]]
+    return fail(cx, p);
   float* target = element1(cx.mem.a1, p.letter, i);
-  if (!target) return PlanOutcome::kText;
+  if (!target) [[unlikely]]
+    return fail(cx, p);
   begin_line(cx.sh, p);
   *target = v;
   return PlanOutcome::kPoll;
@@ -222,11 +357,10 @@ PlanOutcome assignment(Context& cx, const LinePlan& p) {
   if (p.target_kind == 0) return variable_assignment(cx, p);
   if (p.target_kind == 1) return element_assignment(cx, p);
   float i = 0, j = 0, v;
-  if (!evaluate(cx, p.index1, i)) return PlanOutcome::kText;
-  if (p.target_kind == 2 && !evaluate(cx, p.index2, j)) return PlanOutcome::kText;
-  if (!evaluate(cx, p.value, v)) return PlanOutcome::kText;
-  float* target = p.target_kind == 1 ? element1(cx.mem.a1, p.letter, i) : element2(cx.mem.a2, p.letter, i, j);
-  if (!target) return PlanOutcome::kText;
+  if (!evaluate(cx, p.index1, i) || !evaluate(cx, p.index2, j) || !evaluate(cx, p.value, v))
+    return fail(cx, p);
+  float* target = element2(cx.mem.a2, p.letter, i, j);
+  if (!target) return fail(cx, p);
   begin_line(cx.sh, p);
   *target = v;
   return PlanOutcome::kPoll;
@@ -236,7 +370,7 @@ PlanOutcome assignment(Context& cx, const LinePlan& p) {
 [[gnu::always_inline]] inline PlanOutcome add_to_variable(Context& cx, const LinePlan& p) {
   const double r = double(cx.mem.var[p.value.first.arg]) + p.addend;
   if (!fits_single(r)) [[unlikely]]
-    return PlanOutcome::kText;  // the overflow: the text path raises it
+    return fail(cx, p);  // the overflow
   begin_line(cx.sh, p);
   cx.mem.var[size_t(p.letter)] = float(r);
   return PlanOutcome::kPoll;
@@ -248,9 +382,10 @@ PlanOutcome assignment(Context& cx, const LinePlan& p) {
 // esli x op y; @label: the commonest jump.
 [[gnu::always_inline]] inline PlanOutcome compare_jump(Context& cx, const LinePlan& p, int& n) {
   float x, y;
-  if (!evaluate(cx, p.x, x) || !evaluate(cx, p.lo, y)) return PlanOutcome::kText;
+  if (!evaluate(cx, p.x, x) || !evaluate(cx, p.lo, y)) [[unlikely]]
+    return fail(cx, p);
   begin_line(cx.sh, p);
-  cx.sh.operand_cursor = 6;
+  cx.sh.operand_cursor = kFirstOperand;
   if (esli_holds(p.holds_when, compare_numbers(x, y))) cx.sh.current_line = n = p.label_value;
   return PlanOutcome::kPoll;
 }
@@ -258,7 +393,7 @@ PlanOutcome assignment(Context& cx, const LinePlan& p) {
 // goto @label.
 [[gnu::always_inline]] inline PlanOutcome label_jump(Context& cx, const LinePlan& p, int& n) {
   begin_line(cx.sh, p);
-  cx.sh.operand_cursor = 6;
+  cx.sh.operand_cursor = kFirstOperand;
   cx.sh.current_line = n = p.label_value;
   return PlanOutcome::kPoll;
 }
@@ -266,7 +401,7 @@ PlanOutcome assignment(Context& cx, const LinePlan& p) {
 PlanOutcome esli(Context& cx, const LinePlan& p) {
   using Shape = LinePlan::Shape;
   int value;
-  if (!jump_value(cx, p, value)) return PlanOutcome::kText;
+  if (!jump_value(cx, p, value)) return fail(cx, p);
   bool condition;
   if (p.shape == Shape::kString) {
     const std::string& a = cx.mem.str[size_t(p.first_var)];
@@ -274,25 +409,25 @@ PlanOutcome esli(Context& cx, const LinePlan& p) {
     condition = esli_holds(p.holds_when, compare_texts(a, b));
   } else {
     float x, lo, hi = 0;
-    if (!evaluate(cx, p.x, x) || !evaluate(cx, p.lo, lo)) return PlanOutcome::kText;
+    if (!evaluate(cx, p.x, x) || !evaluate(cx, p.lo, lo)) return fail(cx, p);
     if (p.shape == Shape::kSimple) {
       condition = esli_holds(p.holds_when, compare_numbers(x, lo));
     } else {
-      if (!evaluate(cx, p.hi, hi)) return PlanOutcome::kText;
+      if (!evaluate(cx, p.hi, hi)) return fail(cx, p);
       condition = esli_bounds_hold(p.shape, p.o1, x, lo, hi);
     }
   }
   begin_line(cx.sh, p);
-  cx.sh.operand_cursor = 6;
+  cx.sh.operand_cursor = kFirstOperand;
   if (condition) cx.sh.current_line = value;
   return PlanOutcome::kPoll;
 }
 
 PlanOutcome go_to(Context& cx, const LinePlan& p) {
   int value;
-  if (!jump_value(cx, p, value)) return PlanOutcome::kText;
+  if (!jump_value(cx, p, value)) return fail(cx, p);
   begin_line(cx.sh, p);
-  cx.sh.operand_cursor = 6;
+  cx.sh.operand_cursor = kFirstOperand;
   cx.sh.current_line = value;
   return PlanOutcome::kPoll;
 }
@@ -301,12 +436,12 @@ using line_scan::kMaxString;
 
 // $d=$d 'text': the variable grows in place.
 // A text longer than kMaxString, or growth the text pool cannot hold, is a
-// fault, which the text path raises.
+// fault.
 inline PlanOutcome string_append(Context& cx, const LinePlan& p) {
   std::string& dest = cx.mem.str[size_t(p.dest)];
   const size_t add = p.appended.size();
-  if (dest.size() + add > kMaxString) return PlanOutcome::kText;
-  if (add > 0 && long(add) > text_memory(cx)) return PlanOutcome::kText;
+  if (dest.size() + add > kMaxString) return fail(cx, p);
+  if (!text_pool_holds(cx, dest.size(), dest.size() + add)) return fail(cx, p);
   begin_line(cx.sh, p);
   dest += p.appended;
   return PlanOutcome::kDone;
@@ -318,7 +453,7 @@ PlanOutcome string_assignment(Context& cx, const LinePlan& p) {
   Storage& mem = cx.mem;
   std::string& dest = mem.str[size_t(p.dest)];
   // Numbers are written once, their texts kept for the building below.
-  std::string numbers[8];
+  std::string numbers[LinePlan::kMaxNumberItems];
   size_t numbered = 0, total = 0;
   bool grows_in_place = p.items.front().kind == Item::Kind::kVariable && p.items.front().arg == p.dest;
   for (size_t k = 0; k < p.items.size(); ++k) {
@@ -330,14 +465,13 @@ PlanOutcome string_assignment(Context& cx, const LinePlan& p) {
         break;
       case Item::Kind::kLiteral: total += it.text.size(); break;
       case Item::Kind::kNumber:
-        if (numbered == std::size(numbers)) return PlanOutcome::kText;
         numbers[numbered] = number_text(mem.var[size_t(it.arg)]);
         total += numbers[numbered++].size();
         break;
     }
   }
-  if (total > kMaxString) return PlanOutcome::kText;
-  if (total > dest.size() && long(total - dest.size()) > text_memory(cx)) return PlanOutcome::kText;
+  if (total > kMaxString) return fail(cx, p);
+  if (!text_pool_holds(cx, dest.size(), total)) return fail(cx, p);
   begin_line(cx.sh, p);
   auto append = [&](std::string& acc, size_t from) {
     numbered = 0;
@@ -384,14 +518,13 @@ inline PlanOutcome run(Context& cx, const LinePlan& p) {
     case Kind::kBlank: return PlanOutcome::kDone;
     case Kind::kComment:
       if (p.division_mode != kNoDivisionMode) cx.sh.division_mode = p.division_mode;
-      cx.sh.indent_count = p.indent;
-      cx.sh.stop_message.clear();
+      start_line(cx.sh, p.indent);
       return PlanOutcome::kDone;
     case Kind::kAssignment: return assignment(cx, p);
     case Kind::kEsli: return esli(cx, p);
     case Kind::kGoto: return go_to(cx, p);
     case Kind::kString: return string_assignment(cx, p);
-    default: return PlanOutcome::kText;
+    default: return fail(cx, p);  // kError
   }
 }
 
@@ -421,7 +554,6 @@ namespace {
     default: o = run(cx, plan); break;
   }
   if (o == PlanOutcome::kPoll) poll_keyboard(cx);
-  else if (o == PlanOutcome::kText) run_text_line(cx, n);
   return true;
 }
 
@@ -511,29 +643,28 @@ LineRun run_untraced_lines(Context& cx, bool advance) {
         case Run::kComment:
           sh.executing_line = n;
           if (p.division_mode != kNoDivisionMode) sh.division_mode = p.division_mode;
-          sh.indent_count = p.indent;
-          if (!sh.stop_message.empty()) sh.stop_message.clear();
+          start_line(sh, p.indent);
           ++n;
           continue;
         case Run::kAddToVariable:
           sh.executing_line = n;
-          if (add_to_variable(cx, p) == PlanOutcome::kText) [[unlikely]]
-            break;
+          if (add_to_variable(cx, p) == PlanOutcome::kFailed) [[unlikely]]
+            return LineRun::kStopped;
           goto poll;
         case Run::kVariable:
           sh.executing_line = n;
-          if (variable_assignment(cx, p) == PlanOutcome::kText) [[unlikely]]
-            break;
+          if (variable_assignment(cx, p) == PlanOutcome::kFailed) [[unlikely]]
+            return LineRun::kStopped;
           goto poll;
         case Run::kElement:
           sh.executing_line = n;
-          if (element_assignment(cx, p) == PlanOutcome::kText) [[unlikely]]
-            break;
+          if (element_assignment(cx, p) == PlanOutcome::kFailed) [[unlikely]]
+            return LineRun::kStopped;
           goto poll;
         case Run::kCompareJump:
           sh.executing_line = n;
-          if (compare_jump(cx, p, n) == PlanOutcome::kText) [[unlikely]]
-            break;
+          if (compare_jump(cx, p, n) == PlanOutcome::kFailed) [[unlikely]]
+            return LineRun::kStopped;
           goto poll;
         case Run::kLabelJump:
           sh.executing_line = n;

@@ -5,6 +5,7 @@
 #include "core/context.h"
 #include "lang/numbers.h"
 #include "lang/simple_expression.h"
+#include "lang/target_form.h"
 
 namespace torva {
 
@@ -70,27 +71,18 @@ int parse_text_ref(Context& cx) {
 
 IndexResult parse_index(Context& cx, const std::string& line, size_t open_after) {
   IndexResult r;
-  size_t from = cx.sh.error_column < 1 ? 0 : size_t(cx.sh.error_column) - 1;
-  size_t close = from < line.size() ? line.find(']', from) : std::string::npos;
-  if (close == std::string::npos) {
+  const int from = cx.sh.error_column < 0 ? 0 : cx.sh.error_column;
+  const IndexForm f = split_index(line, size_t(from), open_after);
+  if (!f.closed) {
     cx.sh.error_column = int(line.size());
     cx.sh.error_number = err::syntax;
     return r;
   }
-  size_t begin = open_after < 1 ? 0 : open_after - 1;
-  std::string_view inner;
-  if (begin < close) inner = std::string_view(line).substr(begin, close - begin);
-  r.after = close + 2;
-  size_t comma = inner.find(',');
-  if (comma == std::string_view::npos) {
-    r.kind = 1;
-    r.first = evaluate_simple(cx, inner);
-    return r;
-  }
-  r.kind = 2;
-  r.first = evaluate_simple(cx, inner.substr(0, comma));
-  if (cx.sh.error_number != 0) return r;
-  r.second = evaluate_simple(cx, inner.substr(comma + 1));
+  r.after = f.after;
+  r.kind = f.kind;
+  r.first = evaluate_simple(cx, f.first);
+  if (r.kind == 1 || cx.sh.error_number != 0) return r;
+  r.second = evaluate_simple(cx, f.second);
   return r;
 }
 

@@ -36,8 +36,18 @@ struct ScreenMark {
   bool operator==(const ScreenMark&) const = default;
 };
 
-// What a line may change. Everything but the storage compares as a whole;
-// the storage's numbers compare by their bits, -0 and NaN included.
+// How a line ended: normally (with or without the keyboard poll), with an
+// error, or with a fault.
+struct Ending {
+  bool poll = false;
+  bool failed = false;
+  LineError error;
+  int fault = -1;  // none
+  bool operator==(const Ending&) const = default;
+};
+
+// What a line may change. Everything compares as a whole, and every number
+// by its bits as well: -0 against 0 is a difference.
 struct Observed {
   Storage mem;
   struct Rest {
@@ -45,8 +55,9 @@ struct Observed {
     Graphics gfx;
     ScreenMark screen;
     uint64_t program;
-    bool poll = false;
+    Ending ending;
     bool operator==(const Rest&) const = default;
+    bool same_as(const Rest& o) const { return *this == o && run.same_as(o.run) && gfx.same_as(o.gfx); }
   } rest;
 
   explicit Observed(Context& cx)
@@ -55,7 +66,8 @@ struct Observed {
              cx.gfx,
              {cx.pc.text.generation(), cx.pc.graphics.generation(), cx.pc.text.row(), cx.pc.text.col(),
               cx.pc.text.active_page(), cx.pc.text.shown_page()},
-             cx.sh.program.changes()} {}
+             cx.sh.program.changes(),
+             {}} {}
 
   void restore(Context& cx) const {
     cx.mem = mem;
@@ -81,17 +93,20 @@ bool same_storage(const Storage& a, const Storage& b) {
 
 // Names of the parts of the observed values that differ; empty when none does.
 std::string differences(const Observed& a, const Observed& b) {
-  if (same_storage(a.mem, b.mem) && a.rest == b.rest) return {};
+  if (same_storage(a.mem, b.mem) && a.rest.same_as(b.rest)) return {};
   std::string d;
   auto check = [&](bool same, const char* name) {
     if (!same) d += std::string(d.empty() ? "" : ", ") + name;
   };
   check(same_storage(a.mem, b.mem), "storage");
-  check(a.rest.run == b.rest.run, "run state");
-  check(a.rest.gfx == b.rest.gfx, "graphics state");
+  check(a.rest.run.same_as(b.rest.run), "run state");
+  check(a.rest.gfx.same_as(b.rest.gfx), "graphics state");
   check(a.rest.screen == b.rest.screen, "screen");
   check(a.rest.program == b.rest.program, "program store");
-  check(a.rest.poll == b.rest.poll, "keyboard poll");
+  check(a.rest.ending.poll == b.rest.ending.poll, "keyboard poll");
+  check(a.rest.ending.error == b.rest.ending.error && a.rest.ending.failed == b.rest.ending.failed,
+        "error (number, column, message)");
+  check(a.rest.ending.fault == b.rest.ending.fault, "fault");
   return d;
 }
 
@@ -106,42 +121,41 @@ void report_difference(Context& cx, int n, const std::string& what) {
   std::abort();
 }
 
-// Runs the plan, then the text from the same state, compares, and keeps
-// the text run's outcome; the keyboard is polled once, after both.
+// Runs `line` and notes how it ended; an error or a fault is caught.
+template <class Line>
+Ending ending_of(Line line) {
+  Ending e;
+  try {
+    e.poll = line();
+  } catch (const LineError& le) {
+    e.failed = true;
+    e.error = le;
+  } catch (const Fault& f) {
+    e.fault = f.code;
+  }
+  return e;
+}
+
 }  // namespace
 
+// Runs the plan, then the text from the same state, compares, and keeps
+// the text run's outcome (its error or fault raised again); the keyboard is
+// polled once, after both.
 void run_both_ways(Context& cx, int n, const LinePlan& plan) {
   ++cx.both_ways.compared;
   const Observed before(cx);
-  PlanOutcome o = run_plan(cx, plan);
+  Ending planned = ending_of([&] { return run_plan(cx, plan) == PlanOutcome::kPoll; });
   Observed fast(cx);
-  fast.rest.poll = o == PlanOutcome::kPoll;
-  if (o == PlanOutcome::kText) {
-    // Falling back must leave everything as it was.
-    Observed untouched = before;
-    std::string d = differences(untouched, fast);
-    if (!d.empty()) report_difference(cx, n, "what the fallback left: " + d);
-    run_text_line(cx, n);
-    return;
-  }
+  fast.rest.ending = planned;
   before.restore(cx);
-  bool poll = false;
-  try {
-    if (load_line(cx, n)) poll = execute_line_unpolled(cx);
-  } catch (const Fault& f) {
-    report_difference(cx, n, "a fault " + std::to_string(f.code) + " of the text run only");
-    throw;
-  } catch (const LineError&) {
-    // The plan ran to its end, so the text run should not have failed.
-    std::string d = differences(fast, Observed(cx));
-    report_difference(cx, n, "an error of the text run only" + (d.empty() ? "" : ": " + d));
-    throw;
-  }
+  Ending texted = ending_of([&] { return load_line(cx, n) && execute_line_unpolled(cx); });
   Observed text(cx);
-  text.rest.poll = poll;
+  text.rest.ending = texted;
   std::string d = differences(fast, text);
   if (!d.empty()) report_difference(cx, n, d);
-  if (poll) poll_keyboard(cx);
+  if (texted.failed) throw texted.error;
+  if (texted.fault >= 0) raise_fault(texted.fault);
+  if (texted.poll) poll_keyboard(cx);
 }
 
 // The plans of the store as it stands now: all dropped when it changed.

@@ -9,6 +9,7 @@
 #include "lang/line_executor.h"
 #include "lang/line_scan.h"
 #include "lang/numbers.h"
+#include "lang/string_item_form.h"
 #include "pc/cp866.h"
 
 namespace torva {
@@ -95,48 +96,36 @@ size_t percent_item(Context& cx, std::string& acc, size_t p) {
 }  // namespace
 
 size_t append_string_item(Context& cx, std::string& acc, size_t p) {
+  using Kind = StringItemForm::Kind;
   const std::string& line = cx.sh.line;
-  const int len = int(line.size());
   cx.sh.error_column = int(p);
-  const char c = at(line, p);
-  if (c == '$') {
-    if (int(p) >= len) {
-      raise_error(cx, err::syntax, len);
-      return 0;
-    }
-    cx.sh.error_column = int(p + 1);
-    int ref;
-    if (!text_ref(cx, ref)) return 0;
-    if (ref >= 0) {
-      acc += cx.mem.str[size_t(ref)];
-    } else {
-      if (-ref > cx.mem.text_count) {
-        raise_error(cx, err::array_too_small, int(p + 1));
-        return 0;
+  const StringItemForm f = split_string_item(line, p);
+  if (f.error != err::none) {
+    raise_error(cx, f.error, f.error_column);
+    return 0;
+  }
+  switch (f.kind) {
+    case Kind::kReference: {
+      cx.sh.error_column = int(p + 1);
+      int ref;
+      if (!text_ref(cx, ref)) return 0;
+      if (ref >= 0) {
+        acc += cx.mem.str[size_t(ref)];
+      } else {
+        if (-ref > cx.mem.text_count) {
+          raise_error(cx, err::array_too_small, int(p + 1));
+          return 0;
+        }
+        acc += trim_right(table_line(cx, -ref));
       }
-      acc += trim_right(table_line(cx, -ref));
+      break;
     }
-    check_length(acc);
-    return p + 3;
+    case Kind::kLiteral: acc += f.literal; break;
+    case Kind::kNumber: acc += number_text(cx.mem.var[size_t(line[p - 1] - 64)]); break;
+    case Kind::kPercent: return percent_item(cx, acc, p);
   }
-  if (c == '\'') {
-    size_t close = int(p) < len ? find_from(line, '\'', p + 1) : 0;
-    if (close == 0) {
-      raise_error(cx, err::syntax, len);
-      return 0;
-    }
-    acc.append(line, p, close - p - 1);
-    check_length(acc);
-    return close + 2;
-  }
-  if (c >= 'A' && c <= 'Z') {
-    acc += number_text(cx.mem.var[size_t(c - 64)]);
-    check_length(acc);
-    return p + 2;
-  }
-  if (c == '%') return percent_item(cx, acc, p);
-  raise_error(cx, err::syntax, int(p));
-  return 0;
+  check_length(acc);
+  return f.next;
 }
 
 size_t parse_two_arguments(Context& cx, size_t column, float& a, float& b) {

@@ -24,14 +24,8 @@ std::string report_text(const std::string& message, int line, int column) {
   return message + ru(" в строке") + print_form(float(line)) + ru(", столбец") + print_form(float(column));
 }
 
-void show_error_report(Context& cx, const LineError& e) {
+bool show_report_row(Context& cx, const std::string& message, int column, bool in_run, bool at_zero) {
   Shared& sh = cx.sh;
-  int save = -1;
-  preserve_output_screen(cx, save);
-  // Noted before the tone, which takes time a time limit may end the run in.
-  const bool in_run = note_run_error(cx, run_error_of(cx, e));
-  cx.pc.tone(111, 22);
-
   Console t(cx.pc);
   const int row = report_row(cx);
   t.locate(row, 1);
@@ -39,12 +33,22 @@ void show_error_report(Context& cx, const LineError& e) {
   else t.set_foreground(14);
 
   sh.editor_line = sh.executing_line;
-  sh.editor_column = e.column + sh.indent_count;
-  write_report_row(t, row, report_text(e.message, sh.editor_line, sh.editor_column));
+  sh.editor_column = column + sh.indent_count;
+  const bool placed = at_zero || (sh.editor_line != 0 && sh.editor_column != 0);
+  write_report_row(t, row, placed ? report_text(message, sh.editor_line, sh.editor_column) : message);
   if (in_run) keep_last_screen(cx);
-
   cx.pc.wait_key();
-  sh.continue_line = sh.editor_line;
+  return placed;
+}
+
+void show_error_report(Context& cx, const LineError& e) {
+  int save = -1;
+  preserve_output_screen(cx, save);
+  // Noted before the tone, which takes time a time limit may end the run in.
+  const bool in_run = note_run_error(cx, run_error_of(cx, e));
+  cx.pc.tone(111, 22);
+  show_report_row(cx, e.message, e.column, in_run, true);
+  cx.sh.continue_line = cx.sh.editor_line;
   edit_at_cursor(cx);
 }
 

@@ -11,6 +11,13 @@ struct Context;
 // the message row, a key is awaited and the editor opens at the column.
 void show_error_report(Context& cx, const LineError& e);
 
+// The report row at the running line: the editor's line and column set
+// from `column`, the message with them written on the message row, a run's
+// last screen kept, a key awaited. Without `at_zero` a line or column of 0
+// is no place for the editor: the row shows the message alone and the
+// result is false.
+bool show_report_row(Context& cx, const std::string& message, int column, bool in_run, bool at_zero);
+
 // Reports are shown in 14 on 4 on the text screen. With no screen mode chosen
 // the system's text screen is what the user sees, so only the graphics flag
 // makes it the graphics screen.

@@ -11,7 +11,6 @@
 #include "shell/run_control.h"
 #include "shell/run_record.h"
 #include "shell/session_exit.h"
-#include "ui/report_row.h"
 
 namespace torva {
 
@@ -39,22 +38,8 @@ void report_at_line(Context& cx, int code) {
     int save = -1;
     preserve_output_screen(cx, save);
   } catch (const Fault&) {}
-  Console t(cx.pc);
-  if (on_text_screen(cx)) t.set_colour(14, 4);
-  else t.set_foreground(14);
-  const int row = report_row(cx);
-  t.locate(row, 1);
-  sh.editor_line = sh.executing_line;
-  sh.editor_column = sh.error_column + sh.indent_count;
-  if (sh.editor_line == 0 || sh.editor_column == 0) {
-    write_report_row(t, row, sh.stop_message);
-    if (in_run) keep_last_screen(cx);
-    cx.pc.wait_key();
-    exit_program(cx);
-  }
-  write_report_row(t, row, report_text(sh.stop_message, sh.editor_line, sh.editor_column));
-  if (in_run) keep_last_screen(cx);
-  cx.pc.wait_key();
+  // A fault where no line or column is known ends the program.
+  if (!show_report_row(cx, sh.stop_message, sh.error_column, in_run, false)) exit_program(cx);
   sh.continue_line = sh.editor_line;
   edit_at_cursor(cx);
 }
