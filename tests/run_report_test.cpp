@@ -93,6 +93,19 @@ TEST(RunReport, EndedRunKeepsItsOwnScreenNotTheMenu) {
   EXPECT_NE(r.last_screen.find("\nmode text80\n"), std::string::npos);
 }
 
+// Lines of blanks are no lines: none is counted, whether the run goes
+// through the fast loop or line by line beside the watch panel.
+TEST(RunReport, LinesExecutedCountTheSameWithTheWatchPanel) {
+  for (const char* watch : {"", "--watch"}) {
+    Session s;
+    std::vector<std::string> extra;
+    if (*watch) extra.push_back(watch);
+    Outcome r = run(s, "A=1\n\nB=2\n   \n\nlist 'x'\\", "", extra);
+    EXPECT_EQ(r.report["ended"], "ended") << watch;
+    EXPECT_EQ(r.report["lines_executed"], 3) << watch;
+  }
+}
+
 TEST(RunReport, WaitsAreNamedWhenTheKeysRunOut) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"vvod 'Число? ';A", "number"}, {"vvod 'Имя? ';$1", "string"}, {"wait", "key"}};

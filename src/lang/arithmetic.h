@@ -15,6 +15,22 @@ namespace torva::arithmetic {
 
 constexpr float kDegPerRad = 57.29578f, kHalfPi = 1.570796f, kPi = 3.141593f;
 
+// How strongly an operator binds: "^" before "*" and "/", those before "+"
+// and "-"; operators of one strength go from left to right. "=", the end
+// of an expression, comes last; anything else (no operator) is 5. The
+// character scanner and the pre-scan's compiler both take it from here.
+constexpr int operator_priority(int op) {
+  switch (op) {
+    case '=': return 1;
+    case '+':
+    case '-': return 2;
+    case '*':
+    case '/': return 3;
+    case '^': return 4;
+    default: return 5;
+  }
+}
+
 // "+", "-" and "*" before their one rounding: exact in double for two
 // floats, so every evaluator that rounds this with single() (or checks it
 // with fits_single()) gets the same value to the last bit.

@@ -22,17 +22,8 @@ namespace {
 constexpr int kNone = 64;  // the "no operator" code
 constexpr int kFrames = 100;
 
-int priority(int op) {
-  switch (op < 0 ? -op : op) {
-    case '=': return 1;
-    case '+':
-    case '-': return 2;
-    case '*':
-    case '/': return 3;
-    case '^': return 4;
-    default: return 5;  // none
-  }
-}
+// A pending operator is stored negated while it waits on the stack.
+int priority(int op) { return arithmetic::operator_priority(op < 0 ? -op : op); }
 
 constexpr uint32_t kRandom = arithmetic::pack_name("RAN#");
 

@@ -77,49 +77,41 @@ class Compiler {
     if (depth_ > max_depth_) max_depth_ = depth_;
   }
 
-  // [sign] product { (+|-) product }; a sign works on a zero.
+  // [sign] operand, then the operators: a sign works on a zero, and takes
+  // what binds more strongly than "+" and "-" first.
   bool sum() {
     blanks();
-    char sign = peek();
+    const char sign = peek();
     if (sign == '+' || sign == '-') {
       ++p_;
       emit(Step::kNumber, 0, 0, 0);
-      if (!product()) return false;
+      if (!operand() || !operators(arithmetic::operator_priority(sign) + 1)) return false;
       emit(Step::kOperator, sign, 0, 0, trigger());
-    } else if (!product()) {
+    } else if (!operand()) {
       return false;
     }
-    for (;;) {
-      blanks();
-      char op = peek();
-      if (op != '+' && op != '-') return true;
-      ++p_;
-      if (!product()) return false;
-      emit(Step::kOperator, op, 0, 0, trigger());
-    }
+    return operators(0);
   }
 
-  bool product() {
-    if (!power()) return false;
-    for (;;) {
-      blanks();
-      char op = peek();
-      if (op != '*' && op != '/') return true;
-      ++p_;
-      if (!power()) return false;
-      emit(Step::kOperator, op, 0, 0, trigger());
-    }
+  // The priority of an operator the form takes here, 0 for anything else
+  // (a simple form has no "^").
+  int binding(char c) const {
+    const bool takes = c == '+' || c == '-' || c == '*' || c == '/' || (c == '^' && !simple_);
+    return takes ? arithmetic::operator_priority(c) : 0;
   }
 
-  bool power() {
-    if (!operand()) return false;
-    if (simple_) return true;
+  // Operators binding at least `least`, left to right, each right operand
+  // first taking the operators that bind more strongly than its own: the
+  // order in which the character scanner applies them.
+  bool operators(int least) {
     for (;;) {
       blanks();
-      if (peek() != '^') return true;
+      const char op = peek();
+      const int p = binding(op);
+      if (p == 0 || p < least) return true;
       ++p_;
-      if (!operand()) return false;
-      emit(Step::kOperator, '^', 0, 0, trigger());
+      if (!operand() || !operators(p + 1)) return false;
+      emit(Step::kOperator, op, 0, 0, trigger());
     }
   }
 

@@ -563,6 +563,9 @@ bool execute_stored_line(Context& cx, int n) { return execute_stored(cx, n); }
 
 namespace {
 
+// A line of blanks is no line: the fast loop does not count it either.
+bool is_blank(std::string_view line) { return line.find_first_not_of(' ') == std::string_view::npos; }
+
 // The loop of the proof mode: every line through execute_stored, the watch
 // panel filled as the ordinary loop fills it.
 LineRun run_lines_both_ways(Context& cx, bool advance) {
@@ -575,7 +578,7 @@ LineRun run_lines_both_ways(Context& cx, bool advance) {
     if (sh.trace) return LineRun::kTraced;
     const int n = sh.current_line;
     sh.executing_line = n;
-    ++sh.lines_executed;
+    sh.lines_executed += !is_blank(sh.program[n]);
     const bool watched = cx.pc.watch.on;
     if (watched) watch.before_line(cx, n);
     const bool ran = execute_stored(cx, n);
@@ -596,6 +599,7 @@ bool run_lines_watched(Context& cx, int from, LineRun& r) {
     if (!cx.pc.watch.on) return false;
     const int n = sh.current_line;
     sh.executing_line = n;
+    sh.lines_executed += !is_blank(sh.program[n]);
     watch.before_line(cx, n);
     const bool ran = execute_stored(cx, n);
     watch.after_line(cx);
@@ -674,7 +678,11 @@ LineRun run_untraced_lines(Context& cx, bool advance) {
         default: __builtin_unreachable();  // every form has its case: no range check
       }
       // Every other line, and a common one the plan cannot carry this time.
-      if (execute_stored(cx, n) && !sh.stop_message.empty()) return LineRun::kStopped;
+      {
+        const bool ran = execute_stored(cx, n);
+        sh.lines_executed -= !ran;  // a slot met before its plan was built may be blank
+        if (ran && !sh.stop_message.empty()) return LineRun::kStopped;
+      }
       n = sh.current_line + 1;
       break;
     poll:
