@@ -3,8 +3,8 @@
 // PC. Every part receives the context and reads and writes it directly.
 #pragma once
 #include <array>
-#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <random>
@@ -35,7 +35,8 @@ struct ProgramFileForm {
 
 // Whether two floats are the same to the last bit: -0 is not 0 here, and a
 // NaN is itself.
-inline bool same_bits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+// (memcmp, not std::bit_cast: the web build's C++ library lacks that.)
+inline bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // The shared values that a program line can change, as one value: the proof
 // mode takes it before a line and compares it whole afterwards, so a value
