@@ -38,7 +38,10 @@ endfunction()
 set(TORVA_NODE_PRE ${CMAKE_SOURCE_DIR}/web/torva_node_pre.js)
 set(TORVA_NODE_FLAGS -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sWASM_ASYNC_COMPILATION=0
                      "SHELL:--pre-js ${TORVA_NODE_PRE}")
-torva_web_binary(torva WASM_EXCEPTIONS FLAGS ${TORVA_NODE_FLAGS})
+# Binaryen inlines a function with one caller whatever the source says; the
+# run loop's inner part must stay a call of its own (lang/prescanned_run.cpp).
+set(TORVA_KEEP_CALLS -sBINARYEN_EXTRA_PASSES=--one-caller-inline-max-function-size=2000)
+torva_web_binary(torva WASM_EXCEPTIONS FLAGS ${TORVA_NODE_FLAGS} ${TORVA_KEEP_CALLS})
 # The page's build as Node runs it: what Asyncify and the exceptions in
 # JavaScript cost, for the benchmark.
 torva_web_binary(torva-async FLAGS ${TORVA_NODE_FLAGS} -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=65536)

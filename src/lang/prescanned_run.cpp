@@ -609,20 +609,100 @@ bool run_lines_watched(Context& cx, int from, LineRun& r) {
 
 }  // namespace
 
-// The current line lives in a register here and is stored for whoever may
-// look at it; the commonest lines run inline. Only a line run another way,
-// or a poll that finds a key or is due to ask the frontend, can stop the
-// run, set the trace flag or change the store (and so the plans), so those
-// are looked at again only after one of them.
+namespace {
+// Where run_plans left off: the line to go on from, or the end of the run.
+// It travels back by value, so that the line number stays in a register.
+struct PlansLeft {
+  int n;
+  bool ended;
+  LineRun r;
+};
+
+// The lines from n on; the commonest run inline, and the current line
+// lives in a register and is stored for whoever may look at it. Only a line
+// run another way, or a poll that finds a key or is due to ask the
+// frontend, can stop the run, set the trace flag, turn the watch panel on
+// or change the store (and so the plans): after a poll that asked, or such
+// a change, it hands back to run_untraced_lines. Kept out of that loop so
+// that a long run enters it anew often: a WebAssembly engine swaps in its
+// optimised code only at a call.
+[[gnu::noinline]] PlansLeft run_plans(Context& cx, PrescannedProgram* const pp, int n) {
+  const LinePlan* const plans = pp->plans.data();
+  using Run = LinePlan::Run;
+  Shared& sh = cx.sh;
+  Machine& pc = cx.pc;
+  for (;;) {
+    sh.current_line = n;
+    const LinePlan& p = plans[n];
+    sh.lines_executed += p.run != Run::kBlank;
+    switch (p.run) {
+      case Run::kEnd: --sh.lines_executed; return {n, true, LineRun::kEnded};
+      case Run::kBlank: sh.executing_line = n++; continue;
+      case Run::kComment:
+        sh.executing_line = n;
+        if (p.division_mode != kNoDivisionMode) sh.division_mode = p.division_mode;
+        start_line(sh, p.indent);
+        ++n;
+        continue;
+      case Run::kAddToVariable:
+        sh.executing_line = n;
+        if (add_to_variable(cx, p) == PlanOutcome::kFailed) [[unlikely]]
+          return {n, true, LineRun::kStopped};
+        goto poll;
+      case Run::kVariable:
+        sh.executing_line = n;
+        if (variable_assignment(cx, p) == PlanOutcome::kFailed) [[unlikely]]
+          return {n, true, LineRun::kStopped};
+        goto poll;
+      case Run::kElement:
+        sh.executing_line = n;
+        if (element_assignment(cx, p) == PlanOutcome::kFailed) [[unlikely]]
+          return {n, true, LineRun::kStopped};
+        goto poll;
+      case Run::kCompareJump:
+        sh.executing_line = n;
+        if (compare_jump(cx, p, n) == PlanOutcome::kFailed) [[unlikely]]
+          return {n, true, LineRun::kStopped};
+        goto poll;
+      case Run::kLabelJump:
+        sh.executing_line = n;
+        label_jump(cx, p, n);
+        goto poll;
+      case Run::kOther: sh.executing_line = n; break;
+      default: __builtin_unreachable();  // every form has its case: no range check
+    }
+    // Every other line, and a common one the plan cannot carry this time.
+    {
+      const bool ran = execute_stored(cx, n);
+      sh.lines_executed -= !ran;  // a slot met before its plan was built may be blank
+      if (ran && !sh.stop_message.empty()) return {n, true, LineRun::kStopped};
+    }
+    n = sh.current_line + 1;
+    if (n < 1 || n > kProgramLines || sh.trace || pc.watch.on || cx.prescanned.get() != pp ||
+        pp->changes != sh.program.changes())
+      return {n, false, LineRun::kEnded};
+    continue;
+  poll:
+    if (pc.poll_is_quiet()) [[likely]] {
+      ++n;
+      continue;
+    }
+    poll_keyboard(cx);
+    if (!sh.stop_message.empty()) return {n, true, LineRun::kStopped};
+    n = sh.current_line + 1;
+    return {n, false, LineRun::kEnded};
+  }
+}
+}  // namespace
+
 LineRun run_untraced_lines(Context& cx, bool advance) {
   if (cx.both_ways.on) [[unlikely]]
     return run_lines_both_ways(cx, advance);
-  using Run = LinePlan::Run;
   Shared& sh = cx.sh;
   Machine& pc = cx.pc;
   int n = sh.current_line + (advance ? 1 : 0);
   for (;;) {
-    // At the start, and after a line run out of line.
+    // At the start, and whenever run_plans hands back.
     if (n < 1) n = 1;  // nothing lies before line 1
     sh.current_line = n;
     if (n > kProgramLines) return LineRun::kEnded;
@@ -636,65 +716,9 @@ LineRun run_untraced_lines(Context& cx, bool advance) {
     }
     PrescannedProgram* pp = cx.prescanned.get();
     if (!pp || pp->changes != sh.program.changes()) pp = &current_plans(cx);
-    const LinePlan* const plans = pp->plans.data();
-    for (;;) {
-      sh.current_line = n;
-      const LinePlan& p = plans[n];
-      sh.lines_executed += p.run != Run::kBlank;
-      switch (p.run) {
-        case Run::kEnd: --sh.lines_executed; return LineRun::kEnded;  // no line: counted above
-        case Run::kBlank: sh.executing_line = n++; continue;
-        case Run::kComment:
-          sh.executing_line = n;
-          if (p.division_mode != kNoDivisionMode) sh.division_mode = p.division_mode;
-          start_line(sh, p.indent);
-          ++n;
-          continue;
-        case Run::kAddToVariable:
-          sh.executing_line = n;
-          if (add_to_variable(cx, p) == PlanOutcome::kFailed) [[unlikely]]
-            return LineRun::kStopped;
-          goto poll;
-        case Run::kVariable:
-          sh.executing_line = n;
-          if (variable_assignment(cx, p) == PlanOutcome::kFailed) [[unlikely]]
-            return LineRun::kStopped;
-          goto poll;
-        case Run::kElement:
-          sh.executing_line = n;
-          if (element_assignment(cx, p) == PlanOutcome::kFailed) [[unlikely]]
-            return LineRun::kStopped;
-          goto poll;
-        case Run::kCompareJump:
-          sh.executing_line = n;
-          if (compare_jump(cx, p, n) == PlanOutcome::kFailed) [[unlikely]]
-            return LineRun::kStopped;
-          goto poll;
-        case Run::kLabelJump:
-          sh.executing_line = n;
-          label_jump(cx, p, n);
-          goto poll;
-        case Run::kOther: sh.executing_line = n; break;
-        default: __builtin_unreachable();  // every form has its case: no range check
-      }
-      // Every other line, and a common one the plan cannot carry this time.
-      {
-        const bool ran = execute_stored(cx, n);
-        sh.lines_executed -= !ran;  // a slot met before its plan was built may be blank
-        if (ran && !sh.stop_message.empty()) return LineRun::kStopped;
-      }
-      n = sh.current_line + 1;
-      break;
-    poll:
-      if (pc.poll_is_quiet()) [[likely]] {
-        ++n;
-        continue;
-      }
-      poll_keyboard(cx);
-      if (!sh.stop_message.empty()) return LineRun::kStopped;
-      n = sh.current_line + 1;
-      break;
-    }
+    const PlansLeft left = run_plans(cx, pp, n);
+    if (left.ended) return left.r;
+    n = left.n;
   }
 }
 
