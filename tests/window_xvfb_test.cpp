@@ -19,37 +19,46 @@ bool have(const char* tool) {
   return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// Runs `steps` in an X server of the given size once torva's window,
+// editing PROG.MRT, is up (its window id in $w, its process in $pid);
+// what the script prints lands in drive.out. Each step waits long enough
+// for a loaded machine.
+void drive(const scenario::Session& s, const std::string& steps, const std::string& screen = "1280x1024") {
+  s.write("drive.sh", R"(set -u
+cd "$1"
+unset SDL_VIDEODRIVER SDL_AUDIODRIVER  # the X server's window, whatever the tests before set
+"$2" --screen=window --mute /E PROG.MRT >torva.out 2>&1 &
+pid=$!
+w=$(timeout 30 xdotool search --sync --onlyvisible --pid $pid --name '^torva$' | head -1)
+if [ -z "$w" ]; then kill -9 $pid; echo "no window"; exit 1; fi
+sleep 2
+)" + steps);
+  const std::string cmd = "timeout 120 xvfb-run -a -s '-screen 0 " + screen + "x24' sh " +
+                          s.path("drive.sh") + " " + s.dir() + " " + TORVA_BINARY + " >" +
+                          s.path("drive.out") + " 2>&1";
+  std::system(cmd.c_str());
+}
+
+// Saves with F2 and leaves; the guard ends a torva that never closes.
+constexpr const char* kSaveAndLeave = R"(for k in F10 F2 Return F10; do xdotool key $k; sleep 1.5; done
+for i in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.2; done
+if kill -0 $pid 2>/dev/null; then kill -9 $pid; echo hung; exit 1; fi
+wait $pid
+echo "status $?"
+)";
+
 TEST(WindowUnderXvfb, KeysTypedIntoTheWindowReachTheEditor) {
   for (const char* tool : {"xvfb-run", "xdotool", "setxkbmap"})
     if (!have(tool)) GTEST_SKIP() << tool << " is not installed";
   scenario::Session s;
   s.write("PROG.MRT", "");
-  // Each step waits long enough for a loaded machine; the guard ends a
-  // torva that never closes.
-  s.write("drive.sh", std::string(R"(set -u
-cd "$1"
-unset SDL_VIDEODRIVER SDL_AUDIODRIVER  # the X server's window, whatever the tests before set
-"$2" --screen=window --mute /E PROG.MRT >torva.out 2>&1 &
-pid=$!
-if ! timeout 30 xdotool search --sync --onlyvisible --pid $pid --name '^torva$' >/dev/null; then
-  kill -9 $pid; echo "no window"; exit 1
-fi
-sleep 2
-xdotool type --delay 60 "list '"
+  drive(s, std::string(R"(xdotool type --delay 60 "list '"
 setxkbmap ru; sleep 1
 xdotool type --delay 60 "Привет"
 setxkbmap us; sleep 1
 xdotool type --delay 60 "'"
 sleep 1
-for k in F10 F2 Return F10; do xdotool key $k; sleep 1.5; done
-for i in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.2; done
-if kill -0 $pid 2>/dev/null; then kill -9 $pid; echo hung; exit 1; fi
-wait $pid
-echo "status $?"
-)"));
-  const std::string cmd = "timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' sh " + s.path("drive.sh") +
-                          " " + s.dir() + " " + TORVA_BINARY + " >" + s.path("drive.out") + " 2>&1";
-  std::system(cmd.c_str());
+)") + kSaveAndLeave);
   EXPECT_EQ(s.read("drive.out").find("status 0") != std::string::npos, true)
       << s.read("drive.out") << s.read("torva.out");
   EXPECT_EQ(s.read("PROG.MRT"), ru("list 'Привет'") + "\r\n");
@@ -99,15 +108,8 @@ TEST(WindowUnderXvfb, OpensAtTheScaleThatFitsAndFullscreenShowsTheWholePicture) 
   for (const Case& c : cases) {
     scenario::Session s;
     s.write("PROG.MRT", "");
-    s.write("drive.sh", std::string(R"(set -u
-cd "$1"
-unset SDL_VIDEODRIVER SDL_AUDIODRIVER
-"$2" --screen=window --mute /E PROG.MRT >torva.out 2>&1 &
-pid=$!
-w=$(timeout 30 xdotool search --sync --onlyvisible --pid $pid --name '^torva$' | head -1)
-if [ -z "$w" ]; then kill -9 $pid; echo "no window"; exit 1; fi
-sleep 2
-xdotool getwindowgeometry $w | sed -n 's/.*Geometry: /window /p'
+    const std::string screen = std::to_string(c.w) + "x" + std::to_string(c.h);
+    drive(s, R"(xdotool getwindowgeometry $w | sed -n 's/.*Geometry: /window /p'
 xwd -root -silent >window.xwd
 xdotool key F11; sleep 2
 xwd -root -silent >fullscreen.xwd
@@ -115,12 +117,8 @@ xdotool key F11; sleep 1
 xdotool windowsize $w 1000 600; sleep 1
 xdotool getwindowgeometry $w | sed -n 's/.*Geometry: /resized /p'
 kill $pid; wait $pid
-)"));
-    const std::string screen = std::to_string(c.w) + "x" + std::to_string(c.h);
-    const std::string cmd = "timeout 120 xvfb-run -a -s '-screen 0 " + screen + "x24' sh " +
-                            s.path("drive.sh") + " " + s.dir() + " " + TORVA_BINARY + " >" +
-                            s.path("drive.out") + " 2>&1";
-    std::system(cmd.c_str());
+)",
+          screen);
     const int pw = 720 * c.scale, ph = 540 * c.scale;
     EXPECT_NE(s.read("drive.out").find("window " + std::to_string(pw) + "x" + std::to_string(ph)),
               std::string::npos)
@@ -153,29 +151,12 @@ TEST(WindowUnderXvfb, PasteFromTheDesktopAndCopyToIt) {
     if (!have(tool)) GTEST_SKIP() << tool << " is not installed";
   scenario::Session s;
   s.write("PROG.MRT", "");
-  s.write("drive.sh", std::string(R"(set -u
-cd "$1"
-unset SDL_VIDEODRIVER SDL_AUDIODRIVER
-"$2" --screen=window --mute /E PROG.MRT >torva.out 2>&1 &
-pid=$!
-if ! timeout 30 xdotool search --sync --onlyvisible --pid $pid --name '^torva$' >/dev/null; then
-  kill -9 $pid; echo "no window"; exit 1
-fi
-sleep 2
-printf 'A=1\nlist \342\202\254A\n' | xclip -selection clipboard -i; sleep 0.5
+  drive(s, std::string(R"(printf 'A=1\nlist \342\202\254A\n' | xclip -selection clipboard -i; sleep 0.5
 xdotool key shift+Insert; sleep 1
 xdotool key Down; sleep 0.3
 xdotool key ctrl+c; sleep 0.5
 timeout 5 xclip -o -selection clipboard >clip.out
-for k in F10 F2 Return F10; do xdotool key $k; sleep 1.5; done
-for i in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.2; done
-if kill -0 $pid 2>/dev/null; then kill -9 $pid; echo hung; exit 1; fi
-wait $pid
-echo "status $?"
-)"));
-  const std::string cmd = "timeout 120 xvfb-run -a -s '-screen 0 1280x1024x24' sh " + s.path("drive.sh") +
-                          " " + s.dir() + " " + TORVA_BINARY + " >" + s.path("drive.out") + " 2>&1";
-  std::system(cmd.c_str());
+)") + kSaveAndLeave);
   EXPECT_NE(s.read("drive.out").find("status 0"), std::string::npos)
       << s.read("drive.out") << s.read("torva.out");
   EXPECT_EQ(s.read("PROG.MRT"), "A=1\r\nlist ?A\r\n");  // the euro sign has no CP866 form
