@@ -20,6 +20,7 @@
 #include "pc/fault.h"
 #include "pc/frontend.h"
 #include "pc/machine.h"
+#include "sample_arrays.h"
 #include "screen_rows.h"
 #include "shell/run_control.h"
 
@@ -68,17 +69,7 @@ void prepare(Context& cx, std::mt19937& rng) {
   cx.mem.str[1] = "ab";
   cx.mem.str[2] = "abab";
   cx.mem.str[3] = "";
-  ArrayGroup1D& a = cx.mem.a1;
-  a.length = 6;
-  a.members = 2;
-  a.slot[1] = 1;
-  a.slot[2] = 2;
-  a.block.assign(12, 1.5f);
-  ArrayGroup2D& c = cx.mem.a2;
-  c.rows = c.cols = 3;
-  c.members = 1;
-  c.slot[3] = 1;
-  c.block.assign(9, 2.0f);
+  give_sample_arrays(cx.mem, 6, 1.5f);
   cx.mem.text_capacity = 3;
   cx.mem.text_count = 2;
   cx.mem.text_table.assign(3, std::string(75, ' '));

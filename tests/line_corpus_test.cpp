@@ -18,6 +18,7 @@
 #include "pc/cp866.h"
 #include "pc/fault.h"
 #include "pc/machine.h"
+#include "sample_arrays.h"
 #include "shell/faults.h"
 #include "shell/run_control.h"
 
@@ -110,17 +111,7 @@ void prepare(Context& cx) {
   cx.mem.str[1] = "ABC";
   cx.mem.str[2] = "hello";
   cx.mem.str[3] = "a*2+i";
-  ArrayGroup1D& a = cx.mem.a1;
-  a.length = 5;
-  a.members = 2;
-  a.slot[1] = 1;
-  a.slot[2] = 2;
-  a.block.assign(10, 1.0f);
-  ArrayGroup2D& c = cx.mem.a2;
-  c.rows = c.cols = 3;
-  c.members = 1;
-  c.slot[3] = 1;
-  c.block.assign(9, 2.0f);
+  give_sample_arrays(cx.mem, 5, 1.0f);
   cx.mem.text_capacity = 4;
   cx.mem.text_count = 3;
   cx.mem.text_table.assign(4, std::string(75, '.'));

@@ -15,6 +15,7 @@
 #include "lang/stored_line.h"
 #include "pc/fault.h"
 #include "pc/machine.h"
+#include "sample_arrays.h"
 
 namespace torva {
 namespace {
@@ -34,17 +35,7 @@ void prepare(Context& cx, const std::string& line) {
   cx.mem.var[size_t('X' - 64)] = 1e30f;
   cx.mem.str[1] = "ab";
   cx.mem.str[2] = std::string(32767, 'q');
-  ArrayGroup1D& a = cx.mem.a1;
-  a.length = 6;
-  a.members = 2;
-  a.slot[1] = 1;
-  a.slot[2] = 2;
-  a.block.assign(12, 1.5f);
-  ArrayGroup2D& c = cx.mem.a2;
-  c.rows = c.cols = 3;
-  c.members = 1;
-  c.slot[3] = 1;
-  c.block.assign(9, 2.0f);
+  give_sample_arrays(cx.mem, 6, 1.5f);
   cx.sh.current_line = cx.sh.executing_line = 1;
   cx.sh.error_column = 99;  // whatever the line before left
   cx.sh.operand_cursor = 40;
