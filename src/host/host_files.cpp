@@ -99,8 +99,8 @@ std::vector<std::string>& remembered_folders() {
   return folders;
 }
 
-// Host components of an absolute host path ("" for "/"); nothing when one
-// of them has no DOS name, so that no DOS path can lead back to it.
+// Host components of an absolute host path (none for "/"); nothing when it
+// goes up a folder on the way.
 std::optional<std::vector<std::string>> host_components(const std::string& path) {
   std::vector<std::string> out;
   for (size_t i = 1; i < path.size();) {
@@ -109,7 +109,7 @@ std::optional<std::vector<std::string>> host_components(const std::string& path)
     std::string c = path.substr(i, j - i);
     i = j + 1;
     if (c.empty() || c == ".") continue;
-    if (c == ".." || !dos_name_of_host(c)) return std::nullopt;
+    if (c == "..") return std::nullopt;
     out.push_back(std::move(c));
   }
   return out;
@@ -125,8 +125,10 @@ std::vector<std::string> known_prefix(const std::vector<std::string_view>& comps
     if (folder.empty() || folder[0] != '/') return;
     auto names = host_components(folder);
     if (!names || names->size() > comps.size() || names->size() <= best.size()) return;
-    for (size_t i = 0; i < names->size(); ++i)
-      if (cp866_upper(*dos_name_of_host((*names)[i])) != cp866_upper(comps[i])) return;
+    for (size_t i = 0; i < names->size(); ++i) {
+      const auto dos = dos_name_of_host((*names)[i]);  // none: no DOS path leads there
+      if (!dos || cp866_upper(*dos) != cp866_upper(comps[i])) return;
+    }
     if (is_directory(folder)) best = std::move(*names);
   };
   char buf[PATH_MAX];
