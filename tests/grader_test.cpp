@@ -21,14 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using torva::scenario::Session;
 
-// A program file as a student saves it: CP866, CR LF.
-std::string mrt(const std::string& utf8_lines) {
-  std::string out;
-  std::istringstream in(utf8_lines);
-  for (std::string l; std::getline(in, l);) out += torva::utf8_to_cp866(l) + "\r\n";
-  return out;
-}
-
 const char* const kSum = "vvod 'A? ';A\\\nvvod 'B? ';B\\\n";
 
 struct GradeClass {
@@ -52,7 +44,9 @@ struct GradeClass {
     sub("snoop.mrt", "read '" + s.path("subs/right.mrt") + "' $\nlist 'прочитал'\\");
     sub("shell.mrt", "$1='cat " + s.path("tests/sum.out") + "'\ndosc $1");
   }
-  void sub(const std::string& name, const std::string& utf8) { s.write("subs/" + name, mrt(utf8)); }
+  void sub(const std::string& name, const std::string& utf8) {
+    s.write("subs/" + name, torva::scenario::program_file(utf8));
+  }
 };
 
 // results.csv as submission -> test -> {verdict, detail}.

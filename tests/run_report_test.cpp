@@ -23,13 +23,6 @@ namespace {
 using nlohmann::json;
 using torva::scenario::Session;
 
-std::string mrt(const std::string& utf8_lines) {
-  std::string out;
-  std::istringstream in(utf8_lines);
-  for (std::string l; std::getline(in, l);) out += torva::utf8_to_cp866(l) + "\r\n";
-  return out;
-}
-
 struct Outcome {
   int status;
   json report;
@@ -38,7 +31,7 @@ struct Outcome {
 
 Outcome run(Session& s, const std::string& program, const std::string& keys,
             std::vector<std::string> extra = {}) {
-  s.write("P.MRT", mrt(program));
+  s.write("P.MRT", torva::scenario::program_file(program));
   s.write("k.keys", keys);
   std::vector<std::string> args = {"--screen=headless",  "--keys=k.keys",       "--report=r.json",
                                    "--transcript=t.txt", "--last-screen=l.txt", "--time-limit=2"};
@@ -186,7 +179,7 @@ TEST(Confine, ProgramFilesStayInTheWorkingFolder) {
   Session s;
   s.write("secret.txt", "x\r\n");
   std::filesystem::create_directories(s.path("w"));
-  s.write("w/P.MRT", mrt("read '../secret.txt' $\nlist 'прочитал'\\"));
+  s.write("w/P.MRT", torva::scenario::program_file("read '../secret.txt' $\nlist 'прочитал'\\"));
   s.write("k.keys", "");
   auto r = s.run_args({"--screen=headless", "--keys=" + s.path("k.keys"), "--report=" + s.path("r.json"),
                        "--confine", "--", "/R", "w/P.MRT"});

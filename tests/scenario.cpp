@@ -11,6 +11,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "pc/cp866.h"
+
 namespace torva::scenario {
 namespace {
 
@@ -180,6 +182,13 @@ void Session::write(const std::string& name, std::string_view bytes) const {
   fs::path p = path(name);
   if (p.has_parent_path()) fs::create_directories(p.parent_path());
   spill(p, bytes);
+}
+
+std::string program_file(const std::string& utf8_lines) {
+  std::string out;
+  std::istringstream in(utf8_lines);
+  for (std::string l; std::getline(in, l);) out += utf8_to_cp866(l) + "\r\n";
+  return out;
 }
 
 std::string Session::read(const std::string& name) const { return slurp(path(name)); }

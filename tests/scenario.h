@@ -93,4 +93,8 @@ class Session {
   std::string dir_;
 };
 
+// A program file as a student saves it: the lines given in UTF-8 (one a
+// line of the text), written in CP866 with CR LF.
+std::string program_file(const std::string& utf8_lines);
+
 }  // namespace torva::scenario
